@@ -18,7 +18,7 @@ constexpr QRgb kBlack = 0xff000000;
 
 // The main window as the Viewer sees it: box texts by control name, the scene and ViewerOpen.
 class FakeHost : public ViewerHost {
-public:
+  public:
     QString controlText(const QString& name) const override { return texts.value(name); }
     QString assetRoot() const override { return root; }
     ViewerScene& scene() override { return s; }
@@ -73,7 +73,7 @@ QByteArray hugeBitmapHeader() {
 
 class TestViewer : public QObject {
     Q_OBJECT
-private:
+  private:
     QTemporaryDir dir_;
     QString route() const { return dir_.path() + u"/路線素材/R1/day/"_s; }
     QString trains() const { return dir_.path() + u"/列車/"_s; }
@@ -81,7 +81,7 @@ private:
     // Every layer named and switched on; the images of the seven layers differ in size.
     void fillScene(FakeHost& host) const;
 
-private slots:
+  private slots:
     void initTestCase();
     void firstMainShowsLoadsAndStartsTheCycle();
     void everyLoadReadsTheFileAgain();
@@ -114,8 +114,11 @@ void TestViewer::initTestCase() {
 
 void TestViewer::fillScene(FakeHost& host) const {
     host.root = dir_.path();
-    host.texts = {{u"Combo1"_s, u"R1"_s},   {u"Combo2"_s, u"T1"_s},       {u"Combo3(3)"_s, u"crew"_s},
-                  {u"Combo3(0)"_s, u"loco"_s}, {u"Combo9"_s, u"light"_s}};
+    host.texts = {{u"Combo1"_s, u"R1"_s},
+                  {u"Combo2"_s, u"T1"_s},
+                  {u"Combo3(3)"_s, u"crew"_s},
+                  {u"Combo3(0)"_s, u"loco"_s},
+                  {u"Combo9"_s, u"light"_s}};
     ViewerScene& s = host.s;
     s.farRow = 2;
     s.farNames[2] = u"far"_s;
@@ -134,7 +137,8 @@ void TestViewer::fillScene(FakeHost& host) const {
     s.trackMaskW[15] = 80;
     s.trackMaskH[15] = 10;
     s.lightHalfWidth = 25;
-    s.farShown = s.nearShown = s.stationShown = s.oncomingShown = s.crewShown = s.trackShown = s.lightShown = 1;
+    s.farShown = s.nearShown = s.stationShown = s.oncomingShown = s.crewShown = s.trackShown = s.lightShown =
+        1;
 }
 
 void TestViewer::firstMainShowsLoadsAndStartsTheCycle() {
@@ -154,8 +158,9 @@ void TestViewer::firstMainShowsLoadsAndStartsTheCycle() {
     QVERIFY(viewer.cycle().isRunning());
     QCOMPARE(shown.count(), 2);
     const QList<std::pair<Viewer::Layer, QSize>> sizes{
-        {Viewer::Layer::Far, {1000, 350}},  {Viewer::Layer::Near, {400, 300}},  {Viewer::Layer::Station, {120, 40}},
-        {Viewer::Layer::Oncoming, {140, 20}}, {Viewer::Layer::Track, {160, 10}}, {Viewer::Layer::Light, {50, 100}},
+        {Viewer::Layer::Far, {1000, 350}},   {Viewer::Layer::Near, {400, 300}},
+        {Viewer::Layer::Station, {120, 40}}, {Viewer::Layer::Oncoming, {140, 20}},
+        {Viewer::Layer::Track, {160, 10}},   {Viewer::Layer::Light, {50, 100}},
         {Viewer::Layer::Crew, {60, 16}}}; // the crew car comes from Combo3(3), never Combo3(0)
     for (const auto& [layer, size] : sizes) {
         QCOMPARE(viewer.layerImage(layer).size(), size);
@@ -214,7 +219,7 @@ void TestViewer::unusableFilesLeaveTheLayerEmpty() {
     viewer.main();
     QVERIFY(viewer.layerImage(Viewer::Layer::Station).isNull());
     QVERIFY(viewer.isLoaded(Viewer::Layer::Station)); // from the first load
-    viewer.composeFrame();                             // draws the rest, skips the station
+    viewer.composeFrame();                            // draws the rest, skips the station
 
     FakeHost fresh;
     fillScene(fresh);
@@ -305,8 +310,8 @@ void TestViewer::closeAndReopen() {
     QVERIFY(viewer.viewerClosed());
     QVERIFY(!viewer.isShown());
     QCOMPARE(host.viewerOpen, 0);
-    for (int sw : {host.s.farShown, host.s.nearShown, host.s.stationShown, host.s.oncomingShown, host.s.crewShown,
-                   host.s.trackShown, host.s.lightShown})
+    for (int sw : {host.s.farShown, host.s.nearShown, host.s.stationShown, host.s.oncomingShown,
+                   host.s.crewShown, host.s.trackShown, host.s.lightShown})
         QCOMPARE(sw, 0);
     QCOMPARE(host.s.stationType, u"島外"_s);
     QCOMPARE(host.s.stationNames[3], u"st"_s);
@@ -419,9 +424,9 @@ void TestViewer::positions() {
     QFETCH(int, position);
     QFETCH(int, crewMask);
     FakeHost host;
-    host.texts = {{u"Text6"_s, box},     {u"Text7"_s, box},     {u"Text5"_s, box},       {u"Text12"_s, box},
-                  {u"Text1(4)"_s, box},  {u"Text1(12)"_s, box}, {u"Text10(0)"_s, box},   {u"Text11(0)"_s, box},
-                  {u"Text2(0)"_s, box},  {u"Text3(0)"_s, box}};
+    host.texts = {{u"Text6"_s, box},    {u"Text7"_s, box},     {u"Text5"_s, box},     {u"Text12"_s, box},
+                  {u"Text1(4)"_s, box}, {u"Text1(12)"_s, box}, {u"Text10(0)"_s, box}, {u"Text11(0)"_s, box},
+                  {u"Text2(0)"_s, box}, {u"Text3(0)"_s, box}};
     Viewer viewer(host);
     const FramePlan plan = viewer.framePlan();
     for (int v : {plan.station.x, plan.station.y, plan.oncoming.y, plan.track.y, plan.light.x, plan.light.y,

@@ -48,8 +48,7 @@ QImage referenceMasked(QImage back, const QImage& src, qint64 x, qint64 y, qint6
         for (int bx = 0; bx < back.width(); ++bx) {
             const qint64 i = bx - x;
             const qint64 j = by - y;
-            if (i < 0 || j < 0 || i >= w || j >= h || w + i >= src.width() || j >= src.height())
-                continue;
+            if (i < 0 || j < 0 || i >= w || j >= h || w + i >= src.width() || j >= src.height()) continue;
             const quint32 d = back.pixel(bx, by);
             const quint32 m = src.pixel(int(w + i), int(j));
             const quint32 p = src.pixel(int(i), int(j));
@@ -70,7 +69,7 @@ QImage frame(const FramePlan& plan) {
 
 class TestViewerCompositor : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void allSwitchesOffGivePlainWhite();
     void maskedDrawIsAndThenXor_data();
     void maskedDrawIsAndThenXor();
@@ -99,12 +98,12 @@ void TestViewerCompositor::maskedDrawIsAndThenXor_data() {
     QTest::addColumn<QRgb>("picture");
     QTest::addColumn<QRgb>("mask");
     QTest::addColumn<QRgb>("expected");
-    QTest::newRow("white mask, black picture: scene shows") << qRgb(0x12, 0x34, 0x56) << kBlack << kWhite
-                                                            << qRgb(0x12, 0x34, 0x56);
-    QTest::newRow("black mask: picture covers") << qRgb(0x12, 0x34, 0x56) << qRgb(0xab, 0xcd, 0xef) << kBlack
-                                                << qRgb(0xab, 0xcd, 0xef);
-    QTest::newRow("picture under white mask is XORed") << qRgb(0xf0, 0x0f, 0xff) << qRgb(0xff, 0xff, 0x00)
-                                                       << kWhite << qRgb(0x0f, 0xf0, 0xff);
+    QTest::newRow("white mask, black picture: scene shows")
+        << qRgb(0x12, 0x34, 0x56) << kBlack << kWhite << qRgb(0x12, 0x34, 0x56);
+    QTest::newRow("black mask: picture covers")
+        << qRgb(0x12, 0x34, 0x56) << qRgb(0xab, 0xcd, 0xef) << kBlack << qRgb(0xab, 0xcd, 0xef);
+    QTest::newRow("picture under white mask is XORed")
+        << qRgb(0xf0, 0x0f, 0xff) << qRgb(0xff, 0xff, 0x00) << kWhite << qRgb(0x0f, 0xf0, 0xff);
     QTest::newRow("partial mask bits") << qRgb(0x12, 0x34, 0x56) << qRgb(0x00, 0xff, 0x00)
                                        << qRgb(0x0f, 0x0f, 0x0f) << qRgb(0x02, 0xfb, 0x06);
 }
@@ -135,11 +134,14 @@ void TestViewerCompositor::layerOrder_data() {
     QTest::addColumn<QString>("stationOverOncoming");
     QTest::addColumn<QString>("stationOverCrew");
     QTest::addColumn<QString>("stationOverTrack");
-    QTest::newRow("empty: once, behind") << int(StationType::None) << u"oncoming"_s << u"crew"_s << u"track"_s;
-    QTest::newRow("島外: twice, behind") << int(StationType::Outer) << u"oncoming"_s << u"crew"_s << u"track"_s;
-    QTest::newRow("島内: over the trains") << int(StationType::Inner) << u"station"_s << u"station"_s << u"track"_s;
-    QTest::newRow("対: over trains and track") << int(StationType::Facing) << u"station"_s << u"station"_s
-                                               << u"station"_s;
+    QTest::newRow("empty: once, behind")
+        << int(StationType::None) << u"oncoming"_s << u"crew"_s << u"track"_s;
+    QTest::newRow("島外: twice, behind")
+        << int(StationType::Outer) << u"oncoming"_s << u"crew"_s << u"track"_s;
+    QTest::newRow("島内: over the trains")
+        << int(StationType::Inner) << u"station"_s << u"station"_s << u"track"_s;
+    QTest::newRow("対: over trains and track")
+        << int(StationType::Facing) << u"station"_s << u"station"_s << u"station"_s;
 }
 
 void TestViewerCompositor::layerOrder() {
@@ -147,9 +149,9 @@ void TestViewerCompositor::layerOrder() {
     QFETCH(QString, stationOverOncoming);
     QFETCH(QString, stationOverCrew);
     QFETCH(QString, stationOverTrack);
-    const QMap<QString, QRgb> colour{{u"far"_s, qRgb(10, 0, 0)},       {u"near"_s, qRgb(20, 0, 0)},
-                                     {u"station"_s, qRgb(0, 30, 0)},   {u"oncoming"_s, qRgb(0, 0, 40)},
-                                     {u"crew"_s, qRgb(50, 50, 0)},     {u"track"_s, qRgb(0, 60, 60)},
+    const QMap<QString, QRgb> colour{{u"far"_s, qRgb(10, 0, 0)},     {u"near"_s, qRgb(20, 0, 0)},
+                                     {u"station"_s, qRgb(0, 30, 0)}, {u"oncoming"_s, qRgb(0, 0, 40)},
+                                     {u"crew"_s, qRgb(50, 50, 0)},   {u"track"_s, qRgb(0, 60, 60)},
                                      {u"light"_s, qRgb(70, 70, 70)}};
     const QImage far = solid(1000, 350, colour[u"far"_s]);
     const QImage near = solid(500, 350, colour[u"near"_s]);

@@ -7,8 +7,7 @@
 namespace velmora {
 
 QImage BitmapLoader::load(const QString& path) {
-    if (path.isEmpty())
-        return {};
+    if (path.isEmpty()) return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
@@ -19,8 +18,7 @@ QImage BitmapLoader::load(const QString& path) {
     // (in megabytes) is the second fence.
     reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
     QImage image;
-    if (!reader.read(&image))
-        return {};
+    if (!reader.read(&image)) return {};
     return Compositor::toLayerFormat(image);
 }
 

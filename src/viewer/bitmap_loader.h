@@ -9,7 +9,7 @@ namespace velmora {
 // before any pixel memory is taken, so a bitmap that claims a huge size is refused instead
 // of exhausting memory. Every failure gives a null image and no message.
 class BitmapLoader {
-public:
+  public:
     static constexpr int kMaxSide = 16384;
     static constexpr qint64 kMaxPixels = qint64(32) * 1024 * 1024;
 

@@ -18,8 +18,7 @@ quint32 ComposeCycle::systemTicks() {
 }
 
 void ComposeCycle::start() {
-    if (running_)
-        return;
+    if (running_) return;
     running_ = true;
     schedule();
 }
@@ -36,24 +35,20 @@ int ComposeCycle::msUntilDue() const {
 }
 
 bool ComposeCycle::poll() {
-    if (msUntilDue() > 0)
-        return false;
+    if (msUntilDue() > 0) return false;
     lastFrame_ = clock_();
-    if (composeFrame_)
-        composeFrame_();
+    if (composeFrame_) composeFrame_();
     return true;
 }
 
 void ComposeCycle::onTimer() {
-    if (!running_)
-        return;
+    if (!running_) return;
     poll();
     schedule();
 }
 
 void ComposeCycle::schedule() {
-    if (running_)
-        timer_.start(std::max(1, msUntilDue()));
+    if (running_) timer_.start(std::max(1, msUntilDue()));
 }
 
 } // namespace velmora

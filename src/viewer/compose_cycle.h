@@ -13,7 +13,7 @@ namespace velmora {
 // that tests decide when time passes.
 class ComposeCycle : public QObject {
     Q_OBJECT
-public:
+  public:
     using Clock = std::function<quint32()>;
     static constexpr quint32 kIntervalMs = 25;
 
@@ -34,7 +34,7 @@ public:
     int msUntilDue() const;
     quint32 lastFrameTick() const { return lastFrame_; }
 
-private:
+  private:
     void onTimer();
     void schedule();
 

@@ -37,7 +37,7 @@ struct FramePlan {
 // bits come out exactly as 32-bit AND/XOR give them; the unused top byte stays 0xff so
 // that the buffer remains a valid Format_RGB32 image.
 class Compositor {
-public:
+  public:
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 350;
 

@@ -13,8 +13,12 @@ namespace velmora {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Reads sign, digits with at most one point and an optional exponent from text[pos...],
 // skipping blanks when skipBlanks is set. Returns the number and leaves pos after it.
@@ -25,8 +29,7 @@ std::optional<double> readNumber(const QString& text, qsizetype& pos, bool skipB
             ++pos;
     };
     skip();
-    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-'))
-        digits += text[pos++];
+    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) digits += text[pos++];
     bool any = false;
     bool point = false;
     for (skip(); pos < text.size(); skip()) {
@@ -41,15 +44,13 @@ std::optional<double> readNumber(const QString& text, qsizetype& pos, bool skipB
         digits += c;
         ++pos;
     }
-    if (!any)
-        return std::nullopt;
+    if (!any) return std::nullopt;
     const qsizetype beforeExponent = pos;
     if (pos < text.size() && (text[pos] == u'E' || text[pos] == u'e')) {
         QString exponent = u"e"_s;
         ++pos;
         skip();
-        if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-'))
-            exponent += text[pos++];
+        if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) exponent += text[pos++];
         bool expDigits = false;
         for (skip(); pos < text.size() && isDigit(text[pos]); skip()) {
             exponent += text[pos++];
@@ -72,19 +73,17 @@ double numberOfText(const QString& text) {
 // Nearest whole number, halves to the even neighbour, held within the 32-bit range so that
 // far-off positions stay far off instead of wrapping.
 int roundHalfEven(double v) {
-    if (std::isnan(v))
-        return 0;
+    if (std::isnan(v)) return 0;
     double r = std::round(v);
-    if (std::fabs(v - std::trunc(v)) == 0.5)
-        r = 2.0 * std::round(v / 2.0);
-    if (r <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (r >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
+    if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
+    if (r <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (r >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     return int(r);
 }
 
-int positionOf(const QString& text) { return roundHalfEven(numberOfText(text)); }
+int positionOf(const QString& text) {
+    return roundHalfEven(numberOfText(text));
+}
 
 // The whole value of a text that must be a number from end to end (blanks around it
 // allowed); anything else, or a value beyond 32 bits, gives 0 so that nothing is drawn.
@@ -95,8 +94,7 @@ int wholeOfEntireText(const QString& text) {
     const std::optional<double> value = readNumber(text, pos, false);
     while (pos < text.size() && isBlank(text[pos]))
         ++pos;
-    if (!value || pos != text.size() || !(std::fabs(*value) < 2147483647.5))
-        return 0;
+    if (!value || pos != text.size() || !(std::fabs(*value) < 2147483647.5)) return 0;
     return roundHalfEven(*value);
 }
 
@@ -104,42 +102,51 @@ QString nameAt(const auto& names, int row) {
     return row >= 1 && row < int(names.size()) ? names[size_t(row)] : QString();
 }
 
-int valueAt(const auto& values, int row) { return row >= 1 && row < int(values.size()) ? values[size_t(row)] : 0; }
+int valueAt(const auto& values, int row) {
+    return row >= 1 && row < int(values.size()) ? values[size_t(row)] : 0;
+}
 
 StationType stationTypeOf(const QString& text) {
-    if (text == u"島外"_s)
-        return StationType::Outer;
-    if (text == u"島内"_s)
-        return StationType::Inner;
-    if (text == u"対"_s)
-        return StationType::Facing;
+    if (text == u"島外"_s) return StationType::Outer;
+    if (text == u"島内"_s) return StationType::Inner;
+    if (text == u"対"_s) return StationType::Facing;
     return StationType::None;
 }
 
-QString indexed(const QString& control, int i) { return control + u'(' + QString::number(i) + u')'; }
+QString indexed(const QString& control, int i) {
+    return control + u'(' + QString::number(i) + u')';
+}
 
 const char16_t* const kCaptions[Viewer::kButtonCount] = {
-    u"近景非表示", u"近景再表示",   u"駅非表示", u"駅再表示", u"対向車非表示", u"対向車再表示", u"乗務車非表示",
-    u"乗務車再表示", u"線路非表示", u"線路再表示", u"全非表示", u"全再表示",     u"島外",         u"島内",
-    u"対向",         u"ﾗｲﾄ非表示",  u"ﾗｲﾄ表示",  u"遠景非表示", u"遠景再表示"};
+    u"近景非表示",   u"近景再表示",   u"駅非表示",     u"駅再表示",   u"対向車非表示",
+    u"対向車再表示", u"乗務車非表示", u"乗務車再表示", u"線路非表示", u"線路再表示",
+    u"全非表示",     u"全再表示",     u"島外",         u"島内",       u"対向",
+    u"ﾗｲﾄ非表示",    u"ﾗｲﾄ表示",      u"遠景非表示",   u"遠景再表示"};
 
 } // namespace
 
 Viewer::Viewer(ViewerHost& host, QObject* parent)
     : QObject(parent), host_(host), back_(Compositor::makeBackBuffer()), cycle_([this] { composeFrame(); }) {}
 
-QString Viewer::caption() { return u"Viewer"_s; }
-QString Viewer::stationTypeLabel() { return u"駅型選択"_s; }
-QString Viewer::displayToolTip() { return u"メイン画面です"_s; }
-QRect Viewer::defaultGeometryTwips() { return QRect(915, 5040, 13680, 6375); }
+QString Viewer::caption() {
+    return u"Viewer"_s;
+}
+QString Viewer::stationTypeLabel() {
+    return u"駅型選択"_s;
+}
+QString Viewer::displayToolTip() {
+    return u"メイン画面です"_s;
+}
+QRect Viewer::defaultGeometryTwips() {
+    return QRect(915, 5040, 13680, 6375);
+}
 
 QString Viewer::buttonCaption(int index) {
     return index >= 0 && index < kButtonCount ? QString::fromUtf16(kCaptions[index]) : QString();
 }
 
 Viewer::ButtonRow Viewer::buttonRow(int index) {
-    if (index >= 12 && index <= 14)
-        return ButtonRow::StationType;
+    if (index >= 12 && index <= 14) return ButtonRow::StationType;
     // Hide and show buttons alternate: 0 hide, 1 show, ... 10 hide all, 11 show all, then
     // 15 and 17 hide, 16 and 18 show.
     const bool hide = index < 12 ? index % 2 == 0 : index % 2 == 1;
@@ -181,15 +188,12 @@ void Viewer::loadStep() {
         shown_ = true;
         emit showRequested();
     }
-    if (back_.size() != QSize(Compositor::kWidth, Compositor::kHeight))
-        back_ = Compositor::makeBackBuffer();
+    if (back_.size() != QSize(Compositor::kWidth, Compositor::kHeight)) back_ = Compositor::makeBackBuffer();
     for (Layer layer : {Layer::Far, Layer::Near, Layer::Light, Layer::Station, Layer::Oncoming, Layer::Crew,
                         Layer::Track}) {
-        if (layerSwitch(layer) == 1)
-            loadLayer(layer);
+        if (layerSwitch(layer) == 1) loadLayer(layer);
     }
-    if (host_.scene().startRequest == 1)
-        cycle_.start();
+    if (host_.scene().startRequest == 1) cycle_.start();
 }
 
 QString Viewer::layerPath(Layer layer) const {
@@ -199,10 +203,11 @@ QString Viewer::layerPath(Layer layer) const {
     const QString bmp = u".bmp"_s;
     switch (layer) {
     case Layer::Far:
-        return AssetPaths::file(AssetPaths::join(route, AssetPaths::dayFar()), nameAt(s.farNames, s.farRow), bmp);
-    case Layer::Near:
-        return AssetPaths::file(AssetPaths::join(route, AssetPaths::dayNear()), nameAt(s.nearNames, s.nearRow),
+        return AssetPaths::file(AssetPaths::join(route, AssetPaths::dayFar()), nameAt(s.farNames, s.farRow),
                                 bmp);
+    case Layer::Near:
+        return AssetPaths::file(AssetPaths::join(route, AssetPaths::dayNear()),
+                                nameAt(s.nearNames, s.nearRow), bmp);
     case Layer::Light:
         return AssetPaths::file(paths.trainsDir(), host_.controlText(u"Combo9"_s), bmp);
     case Layer::Station:
@@ -215,8 +220,8 @@ QString Viewer::layerPath(Layer layer) const {
         return AssetPaths::file(AssetPaths::join(paths.trainDir(host_.controlText(u"Combo2"_s)), u"day"_s),
                                 host_.controlText(u"Combo3(3)"_s), bmp);
     case Layer::Track:
-        return AssetPaths::file(AssetPaths::join(route, AssetPaths::dayTrack()), nameAt(s.trackNames, s.trackRow),
-                                bmp);
+        return AssetPaths::file(AssetPaths::join(route, AssetPaths::dayTrack()),
+                                nameAt(s.trackNames, s.trackRow), bmp);
     }
     return {};
 }
@@ -224,8 +229,7 @@ QString Viewer::layerPath(Layer layer) const {
 void Viewer::loadLayer(Layer layer) {
     // Read again on every load: the user may have replaced the file since.
     QImage image = BitmapLoader::load(layerPath(layer));
-    if (!image.isNull())
-        loaded_[index(layer)] = true;
+    if (!image.isNull()) loaded_[index(layer)] = true;
     layers_[index(layer)] = std::move(image);
 }
 
@@ -248,13 +252,12 @@ void Viewer::queryUnload() {
 }
 
 void Viewer::setIfLoaded(Layer layer, int value) {
-    if (isLoaded(layer))
-        layerSwitch(layer) = value;
+    if (isLoaded(layer)) layerSwitch(layer) = value;
 }
 
 void Viewer::clickButton(int index) {
-    static constexpr Layer kAll[] = {Layer::Far, Layer::Near, Layer::Station, Layer::Oncoming, Layer::Crew,
-                                     Layer::Track};
+    static constexpr Layer kAll[] = {Layer::Far,      Layer::Near, Layer::Station,
+                                     Layer::Oncoming, Layer::Crew, Layer::Track};
     ViewerScene& s = host_.scene();
     switch (index) {
     case 0:
@@ -306,21 +309,29 @@ FramePlan Viewer::framePlan() const {
     plan.near = &layers_[index(Layer::Near)];
     plan.nearShown = s.nearShown == 1;
 
-    plan.station = {&layers_[index(Layer::Station)], s.stationShown == 1, positionOf(text(u"Text6"_s)),
-                    positionOf(text(u"Text7"_s)),   valueAt(s.stationMaskW, s.stationRow),
-                    valueAt(s.stationMaskH, s.stationRow)};
-    plan.oncoming = {&layers_[index(Layer::Oncoming)], s.oncomingShown == 1, 0, positionOf(text(u"Text5"_s)),
-                     valueAt(s.oncomingMaskW, s.oncomingRow), valueAt(s.oncomingMaskH, s.oncomingRow)};
+    plan.station = {&layers_[index(Layer::Station)],       s.stationShown == 1,
+                    positionOf(text(u"Text6"_s)),          positionOf(text(u"Text7"_s)),
+                    valueAt(s.stationMaskW, s.stationRow), valueAt(s.stationMaskH, s.stationRow)};
+    plan.oncoming = {&layers_[index(Layer::Oncoming)],
+                     s.oncomingShown == 1,
+                     0,
+                     positionOf(text(u"Text5"_s)),
+                     valueAt(s.oncomingMaskW, s.oncomingRow),
+                     valueAt(s.oncomingMaskH, s.oncomingRow)};
     plan.crew = {&layers_[index(Layer::Crew)],
                  s.crewShown == 1,
                  positionOf(text(indexed(u"Text10"_s, s.crewPosRow))),
                  positionOf(text(indexed(u"Text11"_s, s.crewPosRow))),
                  wholeOfEntireText(text(indexed(u"Text2"_s, s.crewMaskRow))),
                  wholeOfEntireText(text(indexed(u"Text3"_s, s.crewMaskRow)))};
-    plan.track = {&layers_[index(Layer::Track)], s.trackShown == 1, 0, positionOf(text(u"Text12"_s)),
-                  valueAt(s.trackMaskW, s.trackRow), valueAt(s.trackMaskH, s.trackRow)};
-    plan.light = {&layers_[index(Layer::Light)], s.lightShown == 1, positionOf(text(u"Text1(4)"_s)),
-                  positionOf(text(u"Text1(12)"_s)), s.lightHalfWidth, 100};
+    plan.track = {&layers_[index(Layer::Track)],
+                  s.trackShown == 1,
+                  0,
+                  positionOf(text(u"Text12"_s)),
+                  valueAt(s.trackMaskW, s.trackRow),
+                  valueAt(s.trackMaskH, s.trackRow)};
+    plan.light = {&layers_[index(Layer::Light)],    s.lightShown == 1, positionOf(text(u"Text1(4)"_s)),
+                  positionOf(text(u"Text1(12)"_s)), s.lightHalfWidth,  100};
     plan.stationType = stationTypeOf(s.stationType);
     return plan;
 }

@@ -20,7 +20,7 @@ namespace velmora {
 // frameReady is emitted and forwards its button clicks and its close request.
 class Viewer : public QObject, public ViewerPort {
     Q_OBJECT
-public:
+  public:
     // Numbered as the hidden layer pictures Picture1(1) to Picture1(7).
     enum class Layer { Station = 1, Crew = 2, Near = 3, Track = 4, Oncoming = 5, Light = 6, Far = 7 };
     // Hide buttons stand in the upper row under the display, show buttons in the lower row,
@@ -68,14 +68,14 @@ public:
     static QString displayToolTip();
     static QRect defaultGeometryTwips(); // left, top, width, height
 
-signals:
+  signals:
     // The window is to be shown (modeless, owned by the main window); also on a refresh.
     void showRequested();
     // The window is to be closed and destroyed.
     void unloaded();
     void frameReady(const QImage& frame);
 
-private:
+  private:
     static int index(Layer layer) { return int(layer); }
     int& layerSwitch(Layer layer);
     void loadLayer(Layer layer);

@@ -9,7 +9,7 @@ namespace velmora {
 // What the Viewer needs from the main window: the texts of the boxes and combos it reads,
 // the install folder, the shared scene record and the ViewerOpen flag it clears on closing.
 class ViewerHost {
-public:
+  public:
     virtual ~ViewerHost() = default;
 
     // The current text of a control of the main window, by name and index as in
