@@ -79,6 +79,8 @@ class TestViewerCompositor : public QObject {
     void clipping_data();
     void clipping();
     void backgroundsSmallerOrLargerThanFrame();
+    void composeEqualsPassByPass_data();
+    void composeEqualsPassByPass();
     void switchedOnLayersWithoutImageDrawNothing();
 };
 
@@ -246,6 +248,65 @@ void TestViewerCompositor::backgroundsSmallerOrLargerThanFrame() {
     QCOMPARE(f.pixel(999, 349), qRgb(1, 1, 1));
     plan.farShown = false;
     QCOMPARE(frame(plan).pixel(300, 99), kWhite);
+}
+
+void TestViewerCompositor::composeEqualsPassByPass_data() {
+    QTest::addColumn<QSize>("far");
+    QTest::addColumn<QSize>("near");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("shift"); // moves every masked layer, to reach past the edges
+    QTest::addColumn<bool>("otherFormat");
+    QTest::newRow("full backgrounds") << QSize(1000, 350) << QSize(1000, 350) << 0 << 0 << false;
+    QTest::newRow("near covers, far partial") << QSize(10, 10) << QSize(1000, 350) << 1 << 0 << false;
+    QTest::newRow("far partial only") << QSize(700, 200) << QSize() << 2 << 0 << false;
+    QTest::newRow("near partial over far") << QSize(1000, 350) << QSize(999, 349) << 3 << 0 << false;
+    QTest::newRow("no backgrounds, layers off the left") << QSize() << QSize() << 3 << -150 << false;
+    QTest::newRow("layers off the bottom right") << QSize(1000, 100) << QSize() << 1 << 900 << false;
+    QTest::newRow("24-bit images") << QSize(800, 300) << QSize(300, 350) << 2 << 20 << true;
+}
+
+void TestViewerCompositor::composeEqualsPassByPass() {
+    QFETCH(QSize, far);
+    QFETCH(QSize, near);
+    QFETCH(int, type);
+    QFETCH(int, shift);
+    QFETCH(bool, otherFormat);
+    auto convert = [&](QImage img) { return otherFormat ? img.convertToFormat(QImage::Format_RGB888) : img; };
+    const QImage farImg =
+        far.isValid() ? convert(solid(far.width(), far.height(), qRgb(11, 22, 33))) : QImage();
+    const QImage nearImg =
+        near.isValid() ? convert(solid(near.width(), near.height(), qRgb(44, 55, 66))) : QImage();
+    const QImage station = convert(conventionalStrip(200, 120));
+    const QImage oncoming = convert(conventionalStrip(600, 50));
+    const QImage crew = convert(conventionalStrip(90, 60));
+    const QImage track = convert(conventionalStrip(1000, 20));
+    const QImage light = convert(conventionalStrip(40, 100));
+    FramePlan plan;
+    plan.far = &farImg;
+    plan.farShown = true;
+    plan.near = &nearImg;
+    plan.nearShown = true;
+    plan.station = {&station, true, 250 + shift, 80 + shift / 3, 200, 120};
+    plan.oncoming = {&oncoming, true, 0, 150 + shift / 3, 600, 50};
+    plan.crew = {&crew, true, 300 + shift, 140 + shift / 3, 90, 60};
+    plan.track = {&track, true, 0, 190 + shift / 3, 1000, 20};
+    plan.light = {&light, true, 420 + shift, 120 + shift / 3, 40, 100};
+    plan.stationType = StationType(type);
+
+    QImage expected = Compositor::makeBackBuffer();
+    Compositor::clearWhite(expected);
+    Compositor::copyOpaque(expected, farImg);
+    Compositor::copyOpaque(expected, nearImg);
+    auto draw = [&](const MaskedLayer& l) { Compositor::drawMasked(expected, *l.image, l.x, l.y, l.w, l.h); };
+    draw(plan.station);
+    if (plan.stationType == StationType::Outer) draw(plan.station);
+    draw(plan.oncoming);
+    draw(plan.crew);
+    if (plan.stationType == StationType::Inner) draw(plan.station);
+    draw(plan.track);
+    if (plan.stationType == StationType::Facing) draw(plan.station);
+    draw(plan.light);
+    QCOMPARE(frame(plan), expected);
 }
 
 void TestViewerCompositor::switchedOnLayersWithoutImageDrawNothing() {
