@@ -1,0 +1,62 @@
+#pragma once
+
+#include "document/route_document.h"
+
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace velmora {
+
+// The state the data-entry procedures share for the whole run; never saved.
+// Rows and columns are table rows and columns of the route document.
+struct EntryState {
+    int currentOncoming = 0;
+    int oncomingPickColumn = 1;
+    int routePickColumn = 1;
+    std::optional<int> selectedLimit; // 0..10, or none
+
+    // The hour reminders of the time list; the user may turn them off for the rest of the run.
+    bool timeReminder = true;
+    // The once-only hints of the number lists; the near- and far-scenery lists share one.
+    bool stationHintShown = false;
+    bool trackHintShown = false;
+    bool sceneryHintShown = false;
+
+    // The section length in metres last looked up by a distance box.
+    double sectionLength = 0;
+    // Start distances at the last change of Text21, of limits SelectedLimit - 2, - 1 and itself.
+    // 32-bit so that starts beyond 32767 still compare correctly.
+    struct Starts {
+        qint32 twoBack = 0;
+        qint32 previous = 0;
+        qint32 current = 0;
+    } recordedStarts;
+    // Gradient distances 1 and 2 of Text13(1)'s row at its last change.
+    struct Gradient {
+        qint32 distance1 = 0;
+        qint32 distance2 = 0;
+    } recordedGradient;
+
+    // The row the next value for a column goes to. The nine oncoming tables have one set
+    // each; their station columns 9 to 44 share one row.
+    int fillRow(TableKind table, int col, int oncoming = -1) const;
+    void setFillRow(TableKind table, int col, int row, int oncoming = -1);
+
+    // The row a text box writes into; Text1(16), Text1(17) and Text5 have one per oncoming table.
+    int boxRow(const QString& textBox, int oncoming = -1) const;
+    void setBoxRow(const QString& textBox, int row, int oncoming = -1);
+    static bool isOncomingBox(const QString& textBox);
+
+    // Back to the start values of a freshly started editor.
+    void reset();
+
+  private:
+    quint32 fillKey(TableKind table, int col, int oncoming) const;
+    QString boxKey(const QString& textBox, int oncoming) const;
+    QHash<quint32, int> fillRows_; // absent means 1
+    QHash<QString, int> boxRows_;  // absent means 1
+};
+
+} // namespace velmora
