@@ -1,0 +1,271 @@
+#include "app/widgets/control_widgets.h"
+
+#include "app/widgets/twips.h"
+
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace velmora {
+
+namespace {
+void setColours(QWidget* w, const QColor& back, const QColor& fore) {
+    QPalette pal = w->palette();
+    if (back.isValid()) {
+        pal.setColor(w->backgroundRole(), back);
+        pal.setColor(QPalette::Base, back);
+        w->setAutoFillBackground(true);
+    }
+    if (fore.isValid()) {
+        pal.setColor(w->foregroundRole(), fore);
+        pal.setColor(QPalette::Text, fore);
+    }
+    w->setPalette(pal);
+}
+} // namespace
+
+// ---- Label
+
+LabelWidget::LabelWidget(Label& model, QWidget* parent) : QLabel(parent), model_(model) {
+    setMouseTracking(true);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setContentsMargins(2, 0, 2, 0);
+    connect(&model_, &Control::changed, this, &LabelWidget::refresh);
+    refresh();
+}
+
+void LabelWidget::refresh() {
+    if (text() != model_.caption())
+        setText(model_.caption());
+    QPalette pal = palette();
+    const QColor back = model_.backColor();
+    setAutoFillBackground(back.isValid());
+    if (back.isValid())
+        pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::WindowText, model_.foreColor().isValid() ? model_.foreColor() : QColor(Qt::black));
+    setPalette(pal);
+    setToolTip(model_.toolTip());
+    setEnabled(model_.isEnabled());
+}
+
+void LabelWidget::mouseMoveEvent(QMouseEvent* e) {
+    model_.mouseMove();
+    e->accept();
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (releaseEndsDoubleClick_) {
+        releaseEndsDoubleClick_ = false;
+        return;
+    }
+    if (rect().contains(e->position().toPoint()))
+        model_.click();
+}
+
+void LabelWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    releaseEndsDoubleClick_ = true;
+    model_.dblClick();
+}
+
+// ---- Button
+
+ButtonWidget::ButtonWidget(Button& model, QWidget* parent) : QPushButton(parent), model_(model) {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, &model_, [this] { model_.click(); });
+    connect(&model_, &Control::changed, this, &ButtonWidget::refresh);
+    refresh();
+}
+
+void ButtonWidget::refresh() {
+    setText(model_.caption());
+    setToolTip(model_.toolTip());
+    setEnabled(model_.isEnabled());
+}
+
+// ---- TextBox
+
+TextBoxWidget::TextBoxWidget(TextBox& model, QWidget* parent) : QLineEdit(parent), model_(model) {
+    // Typing writes the model at once; its change reaction runs on every actual change.
+    connect(this, &QLineEdit::textEdited, &model_, [this](const QString& t) {
+        if (!applying_)
+            model_.setText(t);
+    });
+    connect(&model_, &Control::changed, this, &TextBoxWidget::refresh);
+    connect(&model_, &TextBox::textChanged, this, &TextBoxWidget::refresh);
+    refresh();
+}
+
+void TextBoxWidget::refresh() {
+    if (text() != model_.text()) {
+        applying_ = true;
+        const int pos = cursorPosition();
+        setText(model_.text());
+        setCursorPosition(qMin(pos, int(model_.text().size())));
+        applying_ = false;
+    }
+    setToolTip(model_.toolTip());
+    setEnabled(model_.isEnabled());
+}
+
+void TextBoxWidget::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    emit focusTaken();
+}
+
+// ---- ListBox
+
+ListBoxWidget::ListBoxWidget(ListBox& model, QWidget* parent) : QListWidget(parent), model_(model) {
+    setSelectionMode(model_.multiSelect() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, &ListBoxWidget::takeSelection);
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+        takeSelection();
+        model_.click();
+    });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        // A plain double-click leaves only that item selected, in a multi-select list too.
+        model_.selectOnly(row(item));
+        model_.dblClick();
+    });
+    connect(&model_, &Control::changed, this, &ListBoxWidget::refresh);
+    refresh();
+}
+
+void ListBoxWidget::takeSelection() {
+    if (applying_)
+        return;
+    QVector<int> sel;
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected())
+            sel.append(i);
+    applying_ = true;
+    if (model_.multiSelect())
+        model_.setSelection(sel);
+    else if (!sel.isEmpty())
+        model_.selectOnly(sel.first());
+    if (currentRow() >= 0)
+        model_.setListIndex(currentRow());
+    applying_ = false;
+}
+
+void ListBoxWidget::refresh() {
+    if (applying_)
+        return;
+    applying_ = true;
+    const QStringList& items = model_.items();
+    // Items: append what is new, rebuild only when the existing ones changed.
+    bool samePrefix = count() <= items.size();
+    for (int i = 0; samePrefix && i < count(); ++i)
+        samePrefix = item(i)->text() == items[i];
+    if (!samePrefix)
+        clear();
+    if (count() < items.size())
+        addItems(items.mid(count()));
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected() != model_.isSelected(i))
+            item(i)->setSelected(model_.isSelected(i));
+    if (currentRow() != model_.listIndex())
+        setCurrentRow(model_.listIndex(), QItemSelectionModel::NoUpdate);
+    setToolTip(model_.toolTip());
+    setEnabled(model_.isEnabled());
+    applying_ = false;
+}
+
+// ---- ComboBox
+
+ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(parent), model_(model) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(20);
+    connect(this, &QComboBox::activated, &model_, [this](int i) {
+        if (!applying_)
+            model_.choose(i);
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, &model_, [this](const QString& t) {
+        if (!applying_)
+            model_.setText(t);
+    });
+    connect(&model_, &Control::changed, this, &ComboBoxWidget::refresh);
+    connect(&model_, &ComboBox::textChanged, this, &ComboBoxWidget::refresh);
+    refresh();
+}
+
+void ComboBoxWidget::refresh() {
+    applying_ = true;
+    const QStringList& items = model_.items();
+    bool same = count() == items.size();
+    for (int i = 0; same && i < count(); ++i)
+        same = itemText(i) == items[i];
+    if (!same) {
+        QSignalBlocker block(this);
+        clear();
+        addItems(items);
+    }
+    if (currentText() != model_.text()) {
+        QSignalBlocker block(this);
+        setEditText(model_.text());
+    }
+    setToolTip(model_.toolTip());
+    setEnabled(model_.isEnabled());
+    applying_ = false;
+}
+
+void ComboBoxWidget::showPopup() {
+    model_.dropDown();
+    QComboBox::showPopup();
+}
+
+// ---- ProgressBar
+
+ProgressWidget::ProgressWidget(ProgressBar& model, QWidget* parent) : QProgressBar(parent), model_(model) {
+    setTextVisible(false);
+    connect(&model_, &Control::changed, this, &ProgressWidget::refresh);
+    refresh();
+}
+
+void ProgressWidget::refresh() {
+    setRange(model_.minimum(), model_.maximum());
+    setValue(model_.value());
+}
+
+// ---- Picture
+
+PictureWidget::PictureWidget(Picture& model, bool twips, QWidget* parent)
+    : QWidget(parent), model_(model), twips_(twips) {
+    connect(&model_, &Control::changed, this, &PictureWidget::refresh);
+}
+
+void PictureWidget::refresh() {
+    const QPoint at = twips_ ? QPoint(twipsToPx(model_.left()), twipsToPx(model_.top()))
+                             : QPoint(model_.left(), model_.top());
+    if (pos() != at)
+        move(at);
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    if (!dragSurface_)
+        return;
+    dragging_ = true;
+    model_.mouseDown(e->position().y());
+}
+
+void PictureWidget::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    if (dragging_)
+        model_.mouseMove(e->position().y());
+}
+
+void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (!dragging_)
+        return;
+    dragging_ = false;
+    model_.mouseUp();
+}
+
+} // namespace velmora

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/controls.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+// One widget class per control kind. Each shows what its model holds (it listens to the
+// model's changed()) and forwards what the user does to the model; none decides anything.
+namespace velmora {
+
+class LabelWidget : public QLabel {
+    Q_OBJECT
+public:
+    explicit LabelWidget(Label& model, QWidget* parent = nullptr);
+    Label& model() const { return model_; }
+    void refresh();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    Label& model_;
+    bool releaseEndsDoubleClick_ = false;
+};
+
+class ButtonWidget : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ButtonWidget(Button& model, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    Button& model_;
+};
+
+class TextBoxWidget : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBoxWidget(TextBox& model, QWidget* parent = nullptr);
+    void refresh();
+
+signals:
+    void focusTaken();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    TextBox& model_;
+    bool applying_ = false;
+};
+
+class ListBoxWidget : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBoxWidget(ListBox& model, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    void takeSelection();
+    ListBox& model_;
+    bool applying_ = false;
+};
+
+class ComboBoxWidget : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBoxWidget(ComboBox& model, QWidget* parent = nullptr);
+    void refresh();
+    // Opening the list raises DropDown first, so that its handler can fill the list.
+    void showPopup() override;
+
+private:
+    ComboBox& model_;
+    bool applying_ = false;
+};
+
+class ProgressWidget : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit ProgressWidget(ProgressBar& model, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    ProgressBar& model_;
+};
+
+// A picture box: the canvas, the viewport, an entry box or a sliding panel. It stands where
+// its model's left and top say (twipsToPx for twips) and keeps mouse presses on itself, so
+// that only a press on the bare canvas starts a drag.
+class PictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    PictureWidget(Picture& model, bool twips, QWidget* parent = nullptr);
+    Picture& model() const { return model_; }
+    void refresh();
+    // The bare canvas forwards presses, moves and releases to its model and shows the
+    // crosshair while dragging; the other boxes only keep the pointer's presses to themselves.
+    void setDragSurface(bool on) { dragSurface_ = on; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    Picture& model_;
+    bool twips_;
+    bool dragSurface_ = false;
+    bool dragging_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFrame>
+#include <QTableView>
+
+namespace velmora {
+
+class GridControl;
+class TableModel;
+
+// A QTableView that lets its owner bring its scroll ranges up to date at once.
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    void refreshGeometry() {
+        executeDelayedItemsLayout();
+        updateGeometries();
+    }
+};
+
+// The grid view of one route table: the frozen columns (FixedCols) in a view of their own at
+// the left, the other columns in a scrolling view beside it, both over one TableModel and one
+// selection. It shows the table's header row, widths, alignments, current cell, LeftCol and
+// TopRow, and forwards Click, DblClick and Scroll to the GridControl.
+class GridView : public QFrame {
+    Q_OBJECT
+public:
+    explicit GridView(GridControl& control, QWidget* parent = nullptr);
+
+    GridControl& control() const { return control_; }
+    TableModel* model() const { return model_; }
+    QTableView* frozenView() const { return frozen_; }
+    QTableView* scrollView() const { return main_; }
+
+    // What the user sees: the table columns of the frozen part, and the first table column and
+    // table row shown in the scrolling part.
+    QList<int> frozenColumns() const;
+    int firstScrolledColumn() const;
+    int firstScrolledRow() const;
+    // The view that shows table column col and the cell's rectangle in that view's viewport;
+    // nullptr when the column is not shown.
+    QTableView* viewOf(int col) const;
+    QRect cellRect(int row, int col) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void applyViewState();
+    void applyScroll();
+    void showCurrentCell(int row, int col);
+    void userScrolled();
+    GridTableView* makeView();
+
+    GridControl& control_;
+    TableModel* model_;
+    GridTableView* frozen_;
+    GridTableView* main_;
+    bool applying_ = false;
+    int lastFixed_ = -1;
+    int lastLeft_ = -1;
+};
+
+} // namespace velmora

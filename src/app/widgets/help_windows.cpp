@@ -1,0 +1,39 @@
+#include "app/widgets/help_windows.h"
+
+#include "help/help_texts.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+HelpTextWindow::HelpTextWindow(const QString& caption, QRgb background, const QString& objectName, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    box_ = new QPlainTextEdit(this);
+    box_->setObjectName(kHelpBoxName.toString());
+    box_->setFont(helpFont());
+    box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette pal = box_->palette();
+    pal.setColor(QPalette::Base, QColor(background));
+    pal.setColor(QPalette::Text, Qt::black);
+    box_->setPalette(pal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box_);
+    // A fixed single border: the size does not change.
+    setFixedSize(objectName == u"SimpleHelpWindow"_s ? QSize(600, 560) : QSize(380, 420));
+}
+
+void HelpTextWindow::setHelpText(const QString& text) {
+    text_ = text;
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    box_->setPlainText(shown);
+    box_->moveCursor(QTextCursor::Start);
+}
+
+} // namespace velmora

@@ -1,0 +1,26 @@
+// velmora-maker: the editor window.
+#include "app/widgets/fonts.h"
+#include "app/widgets/main_window.h"
+#include "assets/asset_paths.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"VelmoraMaker"_s);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Route data editor for Velmora"_s);
+    parser.addHelpOption();
+    const QCommandLineOption rootOption(u"asset-root"_s, u"The game's install folder."_s, u"DIR"_s);
+    parser.addOption(rootOption);
+    parser.process(app);
+
+    velmora::useJapaneseGothicFonts();
+    const QString root = velmora::AssetPaths::defaultRoot(parser.value(rootOption));
+    velmora::MainWindow window(root);
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,136 @@
+#include "app/widgets/main_window.h"
+
+#include "app/editor.h"
+#include "app/widgets/grid_view.h"
+#include "app/widgets/help_windows.h"
+#include "app/widgets/twips.h"
+#include "app/widgets/viewer_window.h"
+#include "app/widgets/widget_binder.h"
+#include "help/help_controller.h"
+#include "help/help_texts.h"
+#include "help/navigation_controller.h"
+#include "sound/sound_backend.h"
+#include "viewer/viewer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenuBar>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(u"MainWindow"_s);
+    setWindowTitle(u"VelmoraMaker"_s);
+    // A fixed single border without a maximize button; it is opened maximized all the same.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    ui_.setParentWidget(this);
+    editor_ = std::make_unique<Editor>(ui_, assetRoot);
+
+    auto* file = menuBar()->addMenu(u"ファイル"_s);
+    file->setObjectName(u"mnuFile"_s);
+    QAction* quitAction = file->addAction(u"終了"_s);
+    quitAction->setObjectName(u"mnuExit"_s);
+    connect(quitAction, &QAction::triggered, this, [this] { editor_->quit(); });
+    menuBar()->setToolTip(u"インストールフォルダ: %1"_s.arg(QDir::toNativeSeparators(assetRoot)));
+
+    auto* area = new QWidget(this);
+    area->setObjectName(u"Form1"_s);
+    area->setAutoFillBackground(true);
+    QPalette pal = area->palette();
+    pal.setColor(QPalette::Window, QColor(64, 64, 64));
+    area->setPalette(pal);
+    setCentralWidget(area);
+    binder_ = std::make_unique<WidgetBinder>(*editor_, area);
+    resize(twipsToPx(15270), twipsToPx(11010));
+
+    viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
+    helpWindow_ = new HelpTextWindow(kHelpWindowCaption.toString(), kHelpWindowBackground, u"HelpWindow"_s, this);
+    simpleHelpWindow_ =
+        new HelpTextWindow(kSimpleHelpCaption.toString(), kSimpleHelpBackground, u"SimpleHelpWindow"_s, this);
+
+    ui_.onFocus = [this](const QString& name) { binder_->focus(name); };
+    ui_.onHelpWindow = [this] {
+        helpWindow_->setHelpText(editor_->helpText);
+        helpWindow_->show();
+        helpWindow_->raise();
+    };
+    ui_.onSimpleHelpWindow = [this] {
+        simpleHelpWindow_->setHelpText(editor_->simpleHelpText);
+        simpleHelpWindow_->show();
+        simpleHelpWindow_->raise();
+    };
+    ui_.onQuit = [this] { endProgram(); };
+    bindHelp();
+    bindNavigation();
+
+    editor_->formLoad();
+}
+
+MainWindow::~MainWindow() {
+    // The widgets listen to the editor's models: they go first.
+    binder_.reset();
+    delete centralWidget();
+    if (editor_)
+        editor_->viewerModel().cycle().stop();
+}
+
+QWidget* MainWindow::widget(const QString& controlName) const { return binder_->widget(controlName); }
+GridView* MainWindow::grid(const QString& controlName) const { return binder_->grid(controlName); }
+
+void MainWindow::setSoundBackend(std::unique_ptr<SoundBackend> backend) {
+    sound_ = std::move(backend);
+    editor_->setSoundBackend(sound_.get());
+}
+
+void MainWindow::bindHelp() {
+    HelpController& help = editor_->help();
+    connect(&help, &HelpController::helpTextWritten, helpWindow_, &HelpTextWindow::setHelpText);
+    connect(&help, &HelpController::simpleHelpTextWritten, simpleHelpWindow_, &HelpTextWindow::setHelpText);
+    helpWindow_->installEventFilter(this);
+}
+
+void MainWindow::bindNavigation() {
+    NavigationController& nav = editor_->navigation();
+    connect(&nav, &NavigationController::dragChanged, this, [this](bool dragging) {
+        if (QWidget* canvas = widget(u"Picture2"_s)) {
+            if (dragging)
+                canvas->setCursor(Qt::CrossCursor);
+            else
+                canvas->unsetCursor();
+        }
+    });
+    connect(&nav, &NavigationController::viewerGeometryRequested, this, [this](const ViewerGeometry& g) {
+        viewerWindow_->setGeometryTwips(g.left, g.top, g.width, g.height);
+    });
+}
+
+void MainWindow::endProgram() {
+    if (ended_)
+        return;
+    ended_ = true;
+    editor_->viewerModel().cycle().stop();
+    viewerWindow_->closeQuietly();
+    helpWindow_->close();
+    simpleHelpWindow_->close();
+    close();
+    QCoreApplication::quit();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Closing the HelpWindow discards its text.
+    if (watched == helpWindow_ && e->type() == QEvent::Close && !ended_)
+        editor_->help().helpWindowClosed();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    e->accept();
+    if (!ended_)
+        editor_->quit();
+}
+
+} // namespace velmora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/widgets/widget_ui.h"
+
+#include <QMainWindow>
+#include <memory>
+
+namespace velmora {
+
+class Editor;
+class GridView;
+class HelpTextWindow;
+class SoundBackend;
+class ViewerWindow;
+class WidgetBinder;
+
+// The editor's main window: caption "VelmoraMaker", menu "ファイル" with "終了", and every
+// control of the window layout as a widget bound to the headless editor. It owns the Viewer
+// window and the two help windows. Closing it or "終了" ends the program at once.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates the editor over assetRoot and runs its start (table set-up, folder lists, notes).
+    explicit MainWindow(const QString& assetRoot, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Editor& editor() const { return *editor_; }
+    WidgetUi& ui() { return ui_; }
+    QWidget* widget(const QString& controlName) const;
+    GridView* grid(const QString& controlName) const;
+    ViewerWindow* viewerWindow() const { return viewerWindow_; }
+    HelpTextWindow* helpWindow() const { return helpWindow_; }
+    HelpTextWindow* simpleHelpWindow() const { return simpleHelpWindow_; }
+    // The sound backend the preview plays through (the window keeps ownership).
+    void setSoundBackend(std::unique_ptr<SoundBackend> backend);
+    // Ends the program: every window closes, nothing is asked.
+    void endProgram();
+    bool ended() const { return ended_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void bindNavigation();
+    void bindHelp();
+
+    WidgetUi ui_;
+    std::unique_ptr<Editor> editor_;
+    std::unique_ptr<WidgetBinder> binder_;
+    std::unique_ptr<SoundBackend> sound_;
+    ViewerWindow* viewerWindow_ = nullptr;
+    HelpTextWindow* helpWindow_ = nullptr;
+    HelpTextWindow* simpleHelpWindow_ = nullptr;
+    bool ended_ = false;
+};
+
+} // namespace velmora

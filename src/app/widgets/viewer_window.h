@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QVector>
+#include <QWidget>
+
+namespace velmora {
+
+class Viewer;
+
+// The Viewer window over the Viewer model: the display Picture6 that shows each composed frame,
+// the layer and station-type buttons Command1(0) to Command1(18) and the label Label1.
+// It shows and hides itself when the model asks, and forwards its buttons and its closing.
+class ViewerWindow : public QWidget {
+    Q_OBJECT
+public:
+    ViewerWindow(Viewer& viewer, QWidget* owner);
+
+    QLabel* display() const { return display_; }
+    QPushButton* button(int index) const { return buttons_.value(index); }
+    // Size and place on the screen, in twips: width, height, top and left in this order.
+    void setGeometryTwips(int left, int top, int width, int height);
+    // Closed by the program (the end of the run): no close request reaches the model.
+    void closeQuietly();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void showFrame(const QImage& frame);
+
+    Viewer& viewer_;
+    QLabel* display_;
+    QVector<QPushButton*> buttons_;
+    bool closingQuietly_ = false;
+};
+
+} // namespace velmora

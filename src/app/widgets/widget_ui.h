@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/editor_ui.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace velmora {
+
+// The editor's dialogs as real Qt dialogs: QMessageBox for messages and the Yes/No question,
+// QFileDialog for open and save. The window plugs in focus, the help windows and the end.
+class WidgetUi : public EditorUi {
+public:
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+
+    void message(const QString& text, const QString& title, MessageIcon icon) override;
+    bool question(const QString& text, const QString& title) override;
+    QString fileDialog(FileDialogMode mode, const QString& filter) override;
+    void focusChanged(const QString& control) override;
+    void showHelpWindow() override;
+    void showSimpleHelpWindow() override;
+    void quit() override;
+
+    // ".csv|*.csv" as Qt writes it: ".csv (*.csv)".
+    static QString qtFilter(const QString& filter);
+
+    std::function<void(const QString&)> onFocus;
+    std::function<void()> onHelpWindow;
+    std::function<void()> onSimpleHelpWindow;
+    std::function<void()> onQuit;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+} // namespace velmora
