@@ -1,0 +1,238 @@
+#include "app/controls.h"
+
+#include "document/table.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+Control::Control(const QString& name, ControlKind kind, QObject* parent)
+    : QObject(parent), name_(name), base_(name), kind_(kind) {
+    setObjectName(name);
+    const qsizetype open = name.indexOf(u'(');
+    if (open > 0 && name.endsWith(u')')) {
+        base_ = name.left(open);
+        index_ = name.mid(open + 1, name.size() - open - 2).toInt();
+    }
+}
+
+void Control::setToolTip(const QString& tip) {
+    if (tip == toolTip_)
+        return;
+    toolTip_ = tip;
+    emit changed();
+}
+
+void Control::setEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    emit changed();
+}
+
+void TextBox::setText(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    emit changed();
+    emit textChanged();
+}
+
+ListBox::ListBox(const QString& name, bool multiSelect, QObject* parent)
+    : Control(name, ControlKind::ListBox, parent), multi_(multiSelect) {}
+
+void ListBox::addItem(const QString& text) {
+    items_.append(text);
+    selected_.append(false);
+    emit changed();
+}
+
+void ListBox::addItems(const QStringList& texts) {
+    if (texts.isEmpty())
+        return;
+    items_.append(texts);
+    selected_.resize(items_.size());
+    emit changed();
+}
+
+void ListBox::setItem(int i, const QString& text) {
+    if (i < 0)
+        return;
+    if (i >= items_.size()) {
+        while (items_.size() < i)
+            items_.append(QString());
+        items_.append(text);
+        selected_.resize(items_.size());
+    } else if (items_[i] == text) {
+        return;
+    } else {
+        items_[i] = text;
+    }
+    emit changed();
+}
+
+void ListBox::clear() {
+    if (items_.isEmpty() && listIndex_ < 0)
+        return;
+    items_.clear();
+    selected_.clear();
+    listIndex_ = -1;
+    emit changed();
+}
+
+void ListBox::setListIndex(int i) {
+    i = (i >= 0 && i < items_.size()) ? i : -1;
+    if (i == listIndex_)
+        return;
+    listIndex_ = i;
+    emit changed();
+}
+
+QVector<int> ListBox::selection() const {
+    QVector<int> out;
+    for (int i = 0; i < selected_.size(); ++i)
+        if (selected_[i])
+            out.append(i);
+    return out;
+}
+
+void ListBox::setSelected(int i, bool on) {
+    if (i < 0 || i >= selected_.size() || selected_[i] == on)
+        return;
+    if (!multi_ && on)
+        std::fill(selected_.begin(), selected_.end(), false);
+    selected_[i] = on;
+    emit changed();
+}
+
+void ListBox::selectOnly(int i) {
+    std::fill(selected_.begin(), selected_.end(), false);
+    if (i >= 0 && i < selected_.size())
+        selected_[i] = true;
+    listIndex_ = (i >= 0 && i < items_.size()) ? i : -1;
+    emit changed();
+}
+
+void ListBox::setSelection(const QVector<int>& items) {
+    std::fill(selected_.begin(), selected_.end(), false);
+    for (int i : items)
+        if (i >= 0 && i < selected_.size())
+            selected_[i] = true;
+    if (!items.isEmpty())
+        listIndex_ = items.last() < this->items_.size() ? items.last() : listIndex_;
+    emit changed();
+}
+
+void ComboBox::addItem(const QString& text) {
+    items_.append(text);
+    emit changed();
+}
+
+void ComboBox::addItems(const QStringList& texts) {
+    if (texts.isEmpty())
+        return;
+    items_.append(texts);
+    emit changed();
+}
+
+void ComboBox::clear() {
+    const bool hadText = !text_.isEmpty();
+    if (items_.isEmpty() && !hadText)
+        return;
+    items_.clear();
+    text_.clear();
+    emit changed();
+    if (hadText)
+        emit textChanged();
+}
+
+void ComboBox::setText(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    emit changed();
+    emit textChanged();
+}
+
+void ComboBox::choose(int i) {
+    if (i < 0 || i >= items_.size())
+        return;
+    setText(items_[i]);
+    emit chosen();
+}
+
+void Label::setCaption(const QString& caption) {
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    emit changed();
+}
+
+void Label::setBackColor(const QColor& c) {
+    if (c == back_)
+        return;
+    back_ = c;
+    emit changed();
+}
+
+void Label::setForeColor(const QColor& c) {
+    if (c == fore_)
+        return;
+    fore_ = c;
+    emit changed();
+}
+
+void Button::setCaption(const QString& caption) {
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    emit changed();
+}
+
+void GridControl::click(int row, int col) {
+    table_->setCurrent(row, col);
+    emit clicked();
+}
+
+void GridControl::dblClick(int row, int col) {
+    click(row, col);
+    emit doubleClicked();
+}
+
+void GridControl::secondClick(int row, int col) {
+    table_->setCurrent(row, col);
+    emit doubleClicked();
+}
+
+void Picture::setLeft(int left) {
+    if (left == left_)
+        return;
+    left_ = left;
+    emit changed();
+}
+
+void Picture::setTop(int top) {
+    if (top == top_)
+        return;
+    top_ = top;
+    emit changed();
+}
+
+void ProgressBar::setRange(int min, int max) {
+    if (min == min_ && max == max_)
+        return;
+    min_ = min;
+    max_ = max;
+    value_ = std::clamp(value_, min_, max_);
+    emit changed();
+}
+
+void ProgressBar::setValue(int value) {
+    value = std::clamp(value, min_, max_);
+    if (value == value_)
+        return;
+    value_ = value;
+    emit changed();
+}
+
+} // namespace velmora

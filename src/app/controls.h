@@ -1,0 +1,245 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace velmora {
+
+class Table;
+
+enum class ControlKind { TextBox, ListBox, ComboBox, Label, Button, Grid, Picture, ProgressBar };
+
+// One control of the main window as a model: what it shows and the events it raises.
+// The widgets only mirror a model and forward the user's events to it, so tests and the
+// script runner drive exactly what the window drives.
+class Control : public QObject {
+    Q_OBJECT
+public:
+    Control(const QString& name, ControlKind kind, QObject* parent = nullptr);
+
+    const QString& name() const { return name_; }
+    ControlKind kind() const { return kind_; }
+    // "List1(38)" is element 38 of the array List1; a plain control has index -1.
+    const QString& baseName() const { return base_; }
+    int index() const { return index_; }
+
+    const QString& toolTip() const { return toolTip_; }
+    void setToolTip(const QString& tip);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+signals:
+    // Something a view shows has changed.
+    void changed();
+
+private:
+    QString name_;
+    QString base_;
+    int index_ = -1;
+    ControlKind kind_;
+    QString toolTip_;
+    bool enabled_ = true;
+};
+
+// A text box. Its change reaction runs whenever the content actually changes,
+// whether the user typed or a procedure wrote it.
+class TextBox : public Control {
+    Q_OBJECT
+public:
+    explicit TextBox(const QString& name, QObject* parent = nullptr) : Control(name, ControlKind::TextBox, parent) {}
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+
+signals:
+    void textChanged();
+
+private:
+    QString text_;
+};
+
+// A list box, single or extended multi-select.
+class ListBox : public Control {
+    Q_OBJECT
+public:
+    ListBox(const QString& name, bool multiSelect, QObject* parent = nullptr);
+
+    bool multiSelect() const { return multi_; }
+    const QStringList& items() const { return items_; }
+    int count() const { return int(items_.size()); }
+    QString item(int i) const { return i >= 0 && i < items_.size() ? items_[i] : QString(); }
+    void addItem(const QString& text);
+    void addItems(const QStringList& texts);
+    // Writes item i; a list shorter than i is extended with empty items first.
+    void setItem(int i, const QString& text);
+    void clear();
+
+    // The item with the focus (-1 when none) and the selection.
+    int listIndex() const { return listIndex_; }
+    void setListIndex(int i);
+    QString text() const { return item(listIndex_); }
+    bool isSelected(int i) const { return i >= 0 && i < selected_.size() && selected_[i]; }
+    QVector<int> selection() const;
+    void setSelected(int i, bool on);
+    void selectOnly(int i);
+    void setSelection(const QVector<int>& items);
+
+    // Events, as the user raises them.
+    void click() { emit clicked(); }
+    void dblClick() { emit doubleClicked(); }
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+private:
+    bool multi_;
+    QStringList items_;
+    QVector<bool> selected_;
+    int listIndex_ = -1;
+};
+
+// An editable drop-down combo box: a list of items and a free text.
+class ComboBox : public Control {
+    Q_OBJECT
+public:
+    explicit ComboBox(const QString& name, QObject* parent = nullptr) : Control(name, ControlKind::ComboBox, parent) {}
+
+    const QStringList& items() const { return items_; }
+    int count() const { return int(items_.size()); }
+    void addItem(const QString& text);
+    void addItems(const QStringList& texts);
+    // Empties the list and its text, as the platform's combo box does.
+    void clear();
+
+    const QString& text() const { return text_; }
+    // Writing the text by program raises no choice reaction.
+    void setText(const QString& text);
+
+    // Events: the drop-down opens; an entry is chosen (its text is taken first).
+    void dropDown() { emit droppedDown(); }
+    void choose(int i);
+
+signals:
+    void droppedDown();
+    void chosen();
+    void textChanged();
+
+private:
+    QStringList items_;
+    QString text_;
+};
+
+// A label: a caption with colours; clicks, double-clicks and the mouse passing over it.
+class Label : public Control {
+    Q_OBJECT
+public:
+    explicit Label(const QString& name, QObject* parent = nullptr) : Control(name, ControlKind::Label, parent) {}
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    QColor backColor() const { return back_; }
+    void setBackColor(const QColor& c);
+    QColor foreColor() const { return fore_; }
+    void setForeColor(const QColor& c);
+
+    void click() { emit clicked(); }
+    void dblClick() { emit doubleClicked(); }
+    void mouseMove() { emit hovered(); }
+
+signals:
+    void clicked();
+    void doubleClicked();
+    void hovered();
+
+private:
+    QString caption_;
+    QColor back_;
+    QColor fore_;
+};
+
+class Button : public Control {
+    Q_OBJECT
+public:
+    explicit Button(const QString& name, QObject* parent = nullptr) : Control(name, ControlKind::Button, parent) {}
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    void click() { emit clicked(); }
+
+signals:
+    void clicked();
+
+private:
+    QString caption_;
+};
+
+// A grid view over one table of the route; the table holds the cells and the view state.
+class GridControl : public Control {
+    Q_OBJECT
+public:
+    GridControl(const QString& name, Table* table, QObject* parent = nullptr)
+        : Control(name, ControlKind::Grid, parent), table_(table) {}
+    Table& table() const { return *table_; }
+
+    // The user clicks a cell: the current cell moves there, then Click.
+    void click(int row, int col);
+    // A double-click raises Click first, then DblClick.
+    void dblClick(int row, int col);
+    // The second press of a double-click whose first press has already raised Click, as a
+    // real pointer delivers it: the current cell moves there, then DblClick only.
+    void secondClick(int row, int col);
+    void scroll() { emit scrolled(); }
+
+signals:
+    void clicked();
+    void doubleClicked();
+    void scrolled();
+
+private:
+    Table* table_;
+};
+
+// A picture box used as a container: the canvas and the sliding panels. Positions in pixels.
+class Picture : public Control {
+    Q_OBJECT
+public:
+    explicit Picture(const QString& name, QObject* parent = nullptr) : Control(name, ControlKind::Picture, parent) {}
+    int left() const { return left_; }
+    int top() const { return top_; }
+    void setLeft(int left);
+    void setTop(int top);
+
+    // The mouse on the picture itself, at a height in its own coordinates.
+    void mouseDown(double y) { emit pressed(y); }
+    void mouseMove(double y) { emit moved(y); }
+    void mouseUp() { emit released(); }
+
+signals:
+    void pressed(double y);
+    void moved(double y);
+    void released();
+
+private:
+    int left_ = 0;
+    int top_ = 0;
+};
+
+class ProgressBar : public Control {
+    Q_OBJECT
+public:
+    explicit ProgressBar(const QString& name, QObject* parent = nullptr)
+        : Control(name, ControlKind::ProgressBar, parent) {}
+    int minimum() const { return min_; }
+    int maximum() const { return max_; }
+    int value() const { return value_; }
+    void setRange(int min, int max);
+    void setValue(int value);
+
+private:
+    int min_ = 0;
+    int max_ = 100;
+    int value_ = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,217 @@
+#include "app/editor.h"
+
+#include "app/window_layout.h"
+#include "assets/asset_controller.h"
+#include "entry/entry_controller.h"
+#include "help/help_controller.h"
+#include "help/navigation_controller.h"
+#include "routefile/file_controller.h"
+#include "sound/sound_controller.h"
+#include "viewer/viewer.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+Editor::Editor(EditorUi& ui, const QString& assetRoot, QObject* parent)
+    : QObject(parent), ui_(ui), paths_(assetRoot) {
+    createControls();
+    viewerModel_ = std::make_unique<Viewer>(static_cast<ViewerHost&>(*this));
+    viewer_ = viewerModel_.get();
+    // Construction order is the order in which handlers of a shared event run.
+    assets_ = std::make_unique<AssetController>(*this);
+    files_ = std::make_unique<FileController>(*this);
+    entryController_ = std::make_unique<EntryController>(*this);
+    sound_ = std::make_unique<SoundController>(*this);
+    navigation_ = std::make_unique<NavigationController>(*this);
+    help_ = std::make_unique<HelpController>(*this);
+    for (int i = 0; i < 6; ++i)
+        connect(&button(element(u"AllClear"_s, i)), &Button::clicked, this, [this, i] { allClearClick(i); });
+    connect(&button(u"Command6"_s), &Button::clicked, this, [this] {
+        viewerOpen = 1;
+        callViewerMain();
+    });
+}
+
+Editor::~Editor() = default;
+
+QString Editor::element(const QString& base, int index) { return base + u'(' + QString::number(index) + u')'; }
+
+void Editor::createControls() {
+    for (const ControlSpec& spec : mainWindowLayout()) {
+        Control* c = nullptr;
+        switch (spec.kind) {
+        case ControlKind::TextBox: c = new TextBox(spec.name, this); break;
+        case ControlKind::ListBox: c = new ListBox(spec.name, spec.multiSelect, this); break;
+        case ControlKind::ComboBox: c = new ComboBox(spec.name, this); break;
+        case ControlKind::Label: {
+            auto* l = new Label(spec.name, this);
+            l->setCaption(spec.caption);
+            if (spec.back.isValid())
+                l->setBackColor(spec.back);
+            if (spec.fore.isValid())
+                l->setForeColor(spec.fore);
+            c = l;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* b = new Button(spec.name, this);
+            b->setCaption(spec.caption);
+            c = b;
+            break;
+        }
+        case ControlKind::Picture: {
+            // A box starts where the layout puts it (the canvas's top in twips, boxes in pixels).
+            auto* p = new Picture(spec.name, this);
+            p->setLeft(spec.geometry.x());
+            p->setTop(spec.geometry.y());
+            c = p;
+            break;
+        }
+        case ControlKind::ProgressBar: c = new ProgressBar(spec.name, this); break;
+        case ControlKind::Grid: break;
+        }
+        if (!c)
+            continue;
+        c->setToolTip(spec.toolTip);
+        controls_.insert(spec.name, c);
+        order_.append(c);
+    }
+    auto addGrid = [&](const QString& name, Table& t) {
+        auto* g = new GridControl(name, &t, this);
+        controls_.insert(name, g);
+        order_.append(g);
+    };
+    for (int k = 0; k < kOncomingTables; ++k)
+        addGrid(element(u"MSFlexGrid1"_s, k), doc_.oncoming[k]);
+    addGrid(u"MSFlexGrid2"_s, doc_.track);
+    addGrid(u"MSFlexGrid3"_s, doc_.station);
+    addGrid(u"MSFlexGrid4"_s, doc_.nearScenery);
+    addGrid(u"MSFlexGrid5"_s, doc_.routeData);
+    addGrid(u"MSFlexGrid6"_s, doc_.farScenery);
+}
+
+template <typename T> T& Editor::typed(const QString& name) const {
+    auto* c = qobject_cast<T*>(controls_.value(name));
+    if (!c)
+        qFatal("no control %s of that kind", qPrintable(name));
+    return *c;
+}
+
+TextBox& Editor::textBox(const QString& name) const { return typed<TextBox>(name); }
+ListBox& Editor::list(const QString& name) const { return typed<ListBox>(name); }
+ComboBox& Editor::combo(const QString& name) const { return typed<ComboBox>(name); }
+Label& Editor::label(const QString& name) const { return typed<Label>(name); }
+Button& Editor::button(const QString& name) const { return typed<Button>(name); }
+GridControl& Editor::grid(const QString& name) const { return typed<GridControl>(name); }
+Picture& Editor::picture(const QString& name) const { return typed<Picture>(name); }
+ProgressBar& Editor::progressBar() const { return typed<ProgressBar>(u"ProgressBar1"_s); }
+
+GridControl& Editor::gridOf(TableKind kind, int oncoming) const {
+    if (kind == TableKind::Oncoming)
+        return grid(element(u"MSFlexGrid1"_s, oncoming));
+    return grid(tableInfo(kind).gridBase);
+}
+
+QString Editor::controlText(const QString& name) const {
+    Control* c = control(name);
+    if (auto* t = qobject_cast<TextBox*>(c))
+        return t->text();
+    if (auto* cb = qobject_cast<ComboBox*>(c))
+        return cb->text();
+    return {};
+}
+
+QString Editor::basicText(int field) const {
+    Control* c = control(basicFieldInfo(field).control);
+    if (auto* t = qobject_cast<TextBox*>(c))
+        return t->text();
+    if (auto* cb = qobject_cast<ComboBox*>(c))
+        return cb->text();
+    return {};
+}
+
+void Editor::setBasicText(int field, const QString& text) {
+    Control* c = control(basicFieldInfo(field).control);
+    if (auto* t = qobject_cast<TextBox*>(c))
+        t->setText(text);
+    else if (auto* cb = qobject_cast<ComboBox*>(c))
+        cb->setText(text);
+}
+
+RouteDocument Editor::gatherDocument() const {
+    RouteDocument d = doc_;
+    for (int f = 0; f < BasicFieldCount; ++f)
+        d.basic[f] = basicText(f);
+    for (int k = 0; k < kOncomingTables; ++k)
+        d.runningSound[k] = label(element(u"Label10"_s, k)).caption();
+    return d;
+}
+
+void Editor::setUpControls() {
+    // The route tables and the entry state, then the panels at their places.
+    doc_.setUp();
+    entry_.reset();
+    for (int i = 0; i < 6; ++i)
+        picture(element(u"Picture4"_s, i)).setLeft(i == 0 ? 232 : 950);
+    for (int k = 0; k < kOncomingTables; ++k)
+        picture(element(u"Picture11"_s, k)).setLeft(k == 0 ? 8 : 950);
+    combo(u"Combo6(0)"_s).addItems({u"VVVF"_s, u"一般"_s});
+    combo(u"Combo6(1)"_s).addItems({u"１"_s, u"２"_s});
+    combo(u"Combo6(2)"_s).addItems({u"搭載"_s, u"未搭載"_s});
+    combo(u"Combo6(1)"_s).setText(u"０"_s);
+}
+
+void Editor::formLoad() {
+    setUpControls();
+    assets_->listAssetFolders();
+    label(u"Label9"_s).setCaption(
+        u"※乗務車両及びライト画像をViewerで確認する場合は,Viewerを起動後、再度コンボボックス内の各ファイルをクリックしてください"_s);
+    label(u"Label12"_s).setCaption(u"※ATC動作音2及びATC動作音3は必ず設定してください(HelpWindow参照)"_s);
+}
+
+void Editor::quit() { ui_.quit(); }
+
+void Editor::callViewerMain() {
+    if (viewer_)
+        viewer_->main();
+}
+
+void Editor::callViewerIndexLoad() {
+    if (viewer_)
+        viewer_->indexLoad();
+}
+
+void Editor::setFocus(const QString& name) {
+    focus_ = name;
+    ui_.focusChanged(name);
+}
+
+void Editor::setSoundBackend(SoundBackend* backend) { sound_->setBackend(backend); }
+
+void Editor::allClearClick(int i) {
+    const int current = entry_.currentOncoming;
+    clearSection(doc_, i, current);
+    auto resetFill = [&](TableKind kind, std::initializer_list<int> cols) {
+        for (int c : cols)
+            entry_.setFillRow(kind, c, 1);
+    };
+    switch (i) {
+    case 0:
+        label(element(u"Label10"_s, current)).setCaption(QString());
+        for (int k = 0; k < kOncomingTables; ++k)
+            for (int c : {1, 7, 8})
+                entry_.setFillRow(TableKind::Oncoming, c, 1, k);
+        break;
+    case 1:
+        resetFill(TableKind::Track, {1, 4, 5, 6, 7});
+        entry_.setBoxRow(u"Text12"_s, 1);
+        break;
+    case 2: resetFill(TableKind::Station, {1, 4, 5}); break;
+    case 3: resetFill(TableKind::NearScenery, {1}); break;
+    case 5: resetFill(TableKind::FarScenery, {1}); break;
+    default: break;
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+enum class MessageIcon { Exclamation, Information, Critical };
+enum class FileDialogMode { Open, Save };
+
+// Everything the editor needs from a person: the window implements it with real dialogs,
+// tests and the script runner with a script of answers.
+class EditorUi {
+public:
+    virtual ~EditorUi() = default;
+    // A modal message with an OK button.
+    virtual void message(const QString& text, const QString& title, MessageIcon icon) = 0;
+    // A modal Yes/No question; true for Yes.
+    virtual bool question(const QString& text, const QString& title) = 0;
+    // The file dialog with one filter entry ".csv|*.csv"; returns the path, or empty when cancelled.
+    virtual QString fileDialog(FileDialogMode mode, const QString& filter) = 0;
+    // The keyboard focus moved to a control (the editor keeps the name too).
+    virtual void focusChanged(const QString& /*control*/) {}
+    // The help windows' texts changed or one of them is to be shown.
+    virtual void showHelpWindow() {}
+    virtual void showSimpleHelpWindow() {}
+    // "終了" or closing the main window: end the program at once.
+    virtual void quit() {}
+};
+
+} // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velmora {
+
+class Editor;
+
+// Half the width and the height of a bitmap, as the mask cells and boxes show them.
+struct ImageMeasure {
+    int width = 0;
+    int height = 0;
+    QString halfWidthText() const; // 37.5, 32
+    QString heightText() const { return QString::number(height); }
+    // The half width made whole, a half going to the even neighbour.
+    int halfWidthWhole() const;
+};
+
+// The asset library: lists the install folder's route and train folders, scans the chosen
+// folders into the pick lists and measures bitmaps.
+class AssetController : public QObject {
+    Q_OBJECT
+public:
+    explicit AssetController(Editor& editor);
+
+    void listAssetFolders();
+    void clearRouteLists();
+    void clearTrainLists();
+    void scanRouteFolder();
+    // Returns the day-folder flag.
+    bool scanTrainFolder();
+
+    // Reads only the bitmap's header. Without a readable bitmap it tells the user
+    // (when asked to) and returns nothing.
+    std::optional<ImageMeasure> measureImage(const QString& path, bool reportFailure = true);
+    // MeasureImage(dir + name + ".bmp"); a name that is not one plain name is never opened
+    // and counts as an unreadable file.
+    std::optional<ImageMeasure> measureAsset(const QString& dir, const QString& name, bool reportFailure = true);
+
+    // Names of the ordinary files of a folder, in the order the system lists them.
+    static QStringList listFiles(const QString& dir, const QString& pattern = {});
+    static QStringList listSubFolders(const QString& dir);
+    static QStringList stripAll(const QStringList& names, const QString& ext);
+
+private:
+    void combo1DropDown();
+    void combo1Click();
+    void combo2DropDown();
+    void combo2Click();
+    void combo3Click(int i);
+    void combo8Click();
+    void combo9Click();
+
+    Editor& ed_;
+};
+
+} // namespace velmora

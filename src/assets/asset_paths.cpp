@@ -1,0 +1,73 @@
+#include "assets/asset_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+bool isPlainName(const QString& name) {
+    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+        return false;
+    for (QChar c : name) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString AssetPaths::join(const QString& dir, const QString& sub) {
+    if (dir.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(dir + u'/' + sub);
+}
+
+QString AssetPaths::routeMaterialDir() const { return root_.isEmpty() ? QString() : join(root_, u"路線素材"_s); }
+QString AssetPaths::trainsDir() const { return root_.isEmpty() ? QString() : join(root_, u"列車"_s); }
+
+QString AssetPaths::routeDir(const QString& routeFolder) const {
+    return isPlainName(routeFolder) ? join(routeMaterialDir(), routeFolder) : QString();
+}
+
+QString AssetPaths::trainDir(const QString& trainFolder) const {
+    return isPlainName(trainFolder) ? join(trainsDir(), trainFolder) : QString();
+}
+
+QString AssetPaths::file(const QString& dir, const QString& name, const QString& ext) {
+    if (dir.isEmpty() || !isPlainName(name + ext))
+        return {};
+    return join(dir, name + ext);
+}
+
+QString AssetPaths::dayOncoming() { return u"day/対向車"_s; }
+QString AssetPaths::dayTrack() { return u"day/線路"_s; }
+QString AssetPaths::dayStation() { return u"day/駅"_s; }
+QString AssetPaths::dayNear() { return u"day/近景背景"_s; }
+QString AssetPaths::dayFar() { return u"day/遠景背景"_s; }
+
+QString AssetPaths::defaultRoot(const QString& option) {
+    if (!option.isEmpty())
+        return QDir::toNativeSeparators(option);
+    const QString env = qEnvironmentVariable("VELMORA_ASSET_ROOT");
+    if (!env.isEmpty())
+        return QDir::toNativeSeparators(env);
+#ifdef Q_OS_WIN
+    // The fixed folder on the current drive.
+    return QDir::toNativeSeparators(QDir::rootPath() + u"Program Files/Velmora4"_s);
+#else
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    if (!prefix.isEmpty()) {
+        const QString p = prefix + u"/drive_c/Program Files/Velmora4"_s;
+        if (QFileInfo(p).isDir())
+            return p;
+    }
+    const QString home = QDir::homePath() + u"/.wine/drive_c/Program Files/Velmora4"_s;
+    if (QFileInfo(home).isDir())
+        return home;
+    return u"/Program Files/Velmora4"_s;
+#endif
+}
+
+} // namespace velmora

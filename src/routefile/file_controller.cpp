@@ -1,0 +1,150 @@
+#include "routefile/file_controller.h"
+
+#include "app/editor.h"
+#include "assets/asset_controller.h"
+#include "routefile/route_file.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+namespace {
+const QString kFilter = u".csv|*.csv"_s;
+constexpr int kSaveSteps = 9 * 10 + 15 + 10 + 50 + 50 + 36;
+} // namespace
+
+FileController::FileController(Editor& editor) : ed_(editor) {
+    connect(&ed_.button(u"Command1"_s), &Button::clicked, this, &FileController::load);
+    connect(&ed_.button(u"Command2"_s), &Button::clicked, this, &FileController::save);
+}
+
+void FileController::save() {
+    // The basic settings are taken before the dialog opens.
+    const RouteDocument doc = ed_.gatherDocument();
+    const QString path = ed_.ui().fileDialog(FileDialogMode::Save, kFilter);
+    ProgressBar& progress = ed_.progressBar();
+    progress.setRange(0, 260);
+    auto done = qScopeGuard([&] { progress.setValue(0); });
+    if (path.isEmpty())
+        return;
+
+    const WriteResult written = writeRouteFile(doc);
+    if (written.error) {
+        ed_.ui().message(u"保存できませんでした。"_s + u'\n' + written.error->text(), u"ERROR"_s,
+                         MessageIcon::Exclamation);
+        return;
+    }
+    // Through a temporary file: a failed save leaves the file it replaces untouched.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit()) {
+        ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
+                             file.errorString(),
+                         u"ERROR"_s, MessageIcon::Exclamation);
+        return;
+    }
+    for (int step = 1; step <= kSaveSteps; ++step)
+        progress.setValue(step);
+    // The grids are left on the last cell the save read.
+    for (int k = 0; k < kOncomingTables; ++k)
+        ed_.document().oncoming[k].setCurrent(10, 44);
+    ed_.document().track.setCurrent(15, 7);
+    ed_.document().station.setCurrent(10, 5);
+    ed_.document().nearScenery.setCurrent(50, 2);
+    ed_.document().farScenery.setCurrent(50, 1);
+    ed_.document().routeData.setCurrent(36, 98);
+    ed_.ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
+}
+
+void FileController::load() {
+    ed_.assets().clearRouteLists();
+    ed_.assets().clearTrainLists();
+    const QString path = ed_.ui().fileDialog(FileDialogMode::Open, kFilter);
+    if (path.isEmpty())
+        return;
+    const ReadResult read = readRouteFile(path);
+    if (read.error) {
+        ed_.ui().message(u"読み込めませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
+                             read.error->text(),
+                         u"ERROR"_s, MessageIcon::Exclamation);
+        return;
+    }
+    apply(read.document);
+}
+
+void FileController::apply(const RouteDocument& read) {
+    ComboBox& combo1 = ed_.combo(u"Combo1"_s);
+    combo1.setText(read.basic[RouteFolder]);
+    ed_.routeFolder = combo1.text();
+    ed_.assets().scanRouteFolder();
+    ComboBox& combo2 = ed_.combo(u"Combo2"_s);
+    combo2.setText(read.basic[TrainFolder]);
+    ed_.trainFolder = combo2.text();
+    ed_.assets().scanTrainFolder();
+
+    // In file order, which is also the order the boxes are written in; their change reactions run.
+    for (int f = RouteName; f < BasicFieldCount; ++f)
+        ed_.setBasicText(f, read.basic[f]);
+    for (int k = 0; k < kOncomingTables; ++k)
+        ed_.label(Editor::element(u"Label10"_s, k)).setCaption(read.runningSound[k]);
+
+    RouteDocument& doc = ed_.document();
+    auto copyCells = [](Table& to, const Table& from) {
+        to.beginBatch();
+        for (int r = 1; r < to.rows(); ++r)
+            for (int c = 1; c < to.cols(); ++c)
+                to.setCell(r, c, from.cell(r, c));
+        to.endBatch();
+    };
+    for (int k = 0; k < kOncomingTables; ++k)
+        copyCells(doc.oncoming[k], read.oncoming[k]);
+    copyCells(doc.track, read.track);
+    copyCells(doc.station, read.station);
+    copyCells(doc.nearScenery, read.nearScenery);
+    copyCells(doc.farScenery, read.farScenery);
+    copyCells(doc.routeData, read.routeData);
+
+    auto nameList = [&](const QString& list, const Table& t) {
+        ListBox& l = ed_.list(list);
+        for (int r = 1; r < t.rows(); ++r)
+            l.setItem(r - 1, t.cell(r, 1));
+    };
+    nameList(u"List1(14)"_s, doc.station);
+    nameList(u"List1(19)"_s, doc.track);
+    nameList(u"List1(29)"_s, doc.nearScenery);
+    nameList(u"List1(24)"_s, doc.farScenery);
+
+    for (int k = 0; k < kOncomingTables; ++k) {
+        Table& t = doc.oncoming[k];
+        t.beginBatch();
+        for (int j = 9; j <= 44; ++j)
+            t.setCell(0, j, doc.routeData.cell(j - 8, 7));
+        t.endBatch();
+        t.setCurrent(0, 44);
+    }
+    doc.track.setCurrent(15, 1);
+    doc.station.setCurrent(10, 1);
+    doc.nearScenery.setCurrent(50, 1);
+    doc.farScenery.setCurrent(50, 1);
+    doc.routeData.setCurrent(36, 7);
+
+    // The next image picked goes after the loaded ones, name and mask columns in step.
+    auto fillAfterLast = [&](TableKind kind, std::initializer_list<int> cols) {
+        const Table& t = doc.table(kind);
+        int last = 0;
+        for (int r = 1; r < t.rows(); ++r)
+            if (!t.cell(r, 1).isEmpty())
+                last = r;
+        for (int c : cols)
+            ed_.entry().setFillRow(kind, c, last + 1);
+    };
+    fillAfterLast(TableKind::Track, {1, 4, 5, 6, 7});
+    fillAfterLast(TableKind::Station, {1, 4, 5});
+    fillAfterLast(TableKind::NearScenery, {1, 2});
+    fillAfterLast(TableKind::FarScenery, {1});
+}
+
+} // namespace velmora

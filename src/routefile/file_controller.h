@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace velmora {
+
+class Editor;
+struct RouteDocument;
+
+// Save and Load of the main window: the file dialog, the progress bar, the messages,
+// and applying a route that was read whole into the editor's controls and grids.
+class FileController : public QObject {
+    Q_OBJECT
+public:
+    explicit FileController(Editor& editor);
+
+    void save();
+    void load();
+    // Steps 4 to 9 of a load, from a document read whole; public for the tools and tests.
+    void apply(const RouteDocument& read);
+
+private:
+    Editor& ed_;
+};
+
+} // namespace velmora

@@ -1,0 +1,39 @@
+// velmora-script: drives the headless editor with a script of user actions.
+#include "app/script_runner.h"
+#include "assets/asset_paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char** argv) {
+    // Images are decoded through Qt Gui; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString root;
+    if (args.size() >= 2 && args[0] == u"--asset-root") {
+        root = args[1];
+        args = args.mid(2);
+    }
+    QTextStream err(stderr);
+    if (args.size() != 1) {
+        err << "usage: velmora-script [--asset-root DIR] SCRIPT|-\n";
+        return 2;
+    }
+    QFile f;
+    bool opened = args[0] == u"-" ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(args[0]), f.open(QIODevice::ReadOnly));
+    if (!opened) {
+        err << "velmora-script: cannot read " << args[0] << '\n';
+        return 2;
+    }
+    const QString script = QString::fromUtf8(f.readAll());
+    QTextStream out(stdout);
+    velmora::ScriptRunner runner(velmora::AssetPaths::defaultRoot(root));
+    return runner.run(script, out, err);
+}
