@@ -5,6 +5,7 @@
 #include "routefile/route_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +36,15 @@ void FileController::save() {
     if (written.error) {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + written.error->text(), u"ERROR"_s,
                          MessageIcon::Exclamation);
+        return;
+    }
+    // Only ordinary files are replaced: the save goes through a temporary file that is renamed
+    // over the target, which must never swap out a folder or a device.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
+                             u"ファイルではありません"_s,
+                         u"ERROR"_s, MessageIcon::Exclamation);
         return;
     }
     // Through a temporary file: a failed save leaves the file it replaces untouched.
