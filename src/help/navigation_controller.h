@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace velmora {
+
+class Editor;
+
+// One step of a panel slide: panel `panel` of its array stands at `left` (canvas pixels).
+struct PanelStep {
+    int panel = 0;
+    int left = 0;
+    bool operator==(const PanelStep&) const = default;
+};
+
+// Where the Viewer window goes for one of its two sizes, in twips on the screen.
+struct ViewerGeometry {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ViewerGeometry&) const = default;
+};
+
+// Moving around the canvas: shortcuts, dragging, panels, box and column labels, paging,
+// column freezing of the oncoming grids and the Viewer sizes. The canvas top (twips) lives
+// in Picture2's top, the panel positions (pixels) in the lefts of Picture11 and Picture4.
+class NavigationController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCanvasBottom = -48360;
+    static constexpr int kParked = 950;
+    static constexpr int kOncomingShown = 8;
+    static constexpr int kInputShown = 232;
+
+    explicit NavigationController(Editor& editor);
+
+    int canvasTop() const;
+    bool dragging() const { return dragging_; }
+
+    // The moves that show panel k of an array whose panels stand at lefts, one pixel a step
+    // in the order they are made; empty when panel k is not parked.
+    static QList<PanelStep> slideSteps(const QList<int>& lefts, int k, int shown);
+    // The Viewer window for size 0 ("S") and 1 ("Ｌ").
+    static ViewerGeometry viewerGeometry(int size);
+
+    // The actions behind the events, public for the window and the tests.
+    void shortcutClick(int k);
+    void canvasPress(double y);
+    void canvasMove(double y);
+    void canvasRelease();
+    void oncomingLabelClick(int k);
+    void boxLabelClick(int j);
+    void columnLabelClick(const QString& label);
+    void pageClick(int i);
+    void oncomingGridScroll();
+    void viewerSizeClick(int size);
+    void runningSoundDblClick();
+
+signals:
+    // A slide has been made: the end positions are already in place; steps lets the window
+    // draw the way there (it must not wait for it). panelArray is "Picture11" or "Picture4".
+    void panelsSlid(const QString& panelArray, const QList<PanelStep>& steps);
+    // A canvas drag began (the pointer becomes a crosshair) or ended (back to the arrow).
+    void dragChanged(bool dragging);
+    // The open Viewer is to take this place and size: width, height, top, left in this order.
+    void viewerGeometryRequested(const ViewerGeometry& geometry);
+
+private:
+    void setCanvasTop(int twips);
+    // Shows panel k of the array (Picture11 or Picture4) with the slide.
+    void showPanel(const QString& panelArray, int count, int k, int shown);
+    void highlight(const QString& array, int from, int to, int chosen, const QColor& colour);
+    void setRouteColumns(int fixedCols, int leftCol);
+
+    Editor& ed_;
+    bool dragging_ = false;
+    float pressY_ = 0;
+    float offset_ = 0;
+};
+
+} // namespace velmora
