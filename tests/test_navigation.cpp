@@ -1,0 +1,224 @@
+// Navigation and help wiring checked where the script output cannot show it: the order of a
+// slide's steps, the signals the window follows, and every label of the hover groups.
+#include "app/editor.h"
+#include "help/help_controller.h"
+#include "help/help_texts.h"
+#include "help/navigation_controller.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+// Counts the help windows the editor asks to show; any message fails the test.
+class QuietUi : public EditorUi {
+public:
+    void message(const QString& text, const QString&, MessageIcon) override { messages << text; }
+    bool question(const QString&, const QString&) override { return false; }
+    QString fileDialog(FileDialogMode, const QString&) override { return {}; }
+    void showHelpWindow() override { ++helpShown; }
+    void showSimpleHelpWindow() override { ++simpleShown; }
+    QStringList messages;
+    int helpShown = 0;
+    int simpleShown = 0;
+};
+
+// Where each panel's way goes: the panels in the order their moves are made, with the
+// first and last position of each run of moves.
+struct Run {
+    int panel;
+    int from;
+    int to;
+    bool operator==(const Run&) const = default;
+};
+
+QList<Run> runsOf(const QList<PanelStep>& steps) {
+    QList<Run> runs;
+    int prev = 0;
+    for (const PanelStep& s : steps) {
+        if (runs.isEmpty() || runs.last().panel != s.panel) {
+            runs.append({s.panel, s.left, s.left});
+        } else {
+            // Every step moves its panel by exactly one pixel.
+            if (std::abs(s.left - prev) != 1)
+                return {};
+            runs.last().to = s.left;
+        }
+        prev = s.left;
+    }
+    return runs;
+}
+
+QList<int> parked(int count, int shownPanel, int shownAt) {
+    QList<int> l(count, NavigationController::kParked);
+    l[shownPanel] = shownAt;
+    return l;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Run>)
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+private slots:
+    void slideOrder_data() {
+        QTest::addColumn<QList<int>>("lefts");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QList<Run>>("runs");
+        QTest::newRow("panel 5 while 0 is shown: 0 out, then 5 in")
+            << parked(9, 0, 8) << 5 << 8 << QList<Run>{{0, 9, 950}, {5, 949, 8}};
+        QTest::newRow("panel 0 while 5 is shown: 0 in, then 5 out")
+            << parked(9, 5, 8) << 0 << 8 << QList<Run>{{0, 949, 8}, {5, 9, 950}};
+        QTest::newRow("input box 3 while box 0 is shown")
+            << parked(6, 0, 232) << 3 << 232 << QList<Run>{{0, 233, 950}, {3, 949, 232}};
+        QTest::newRow("the panel already shown moves nothing") << parked(9, 4, 8) << 4 << 8 << QList<Run>{};
+        // A panel caught half-way is parked before the new one comes in.
+        QTest::newRow("a panel left half-way is parked in index order")
+            << QList<int>{950, 500, 950, 940} << 2 << 232 << QList<Run>{{1, 501, 950}, {2, 949, 232}, {3, 941, 950}};
+    }
+
+    void slideOrder() {
+        QFETCH(QList<int>, lefts);
+        QFETCH(int, k);
+        QFETCH(int, shown);
+        QFETCH(QList<Run>, runs);
+        const QList<PanelStep> steps = NavigationController::slideSteps(lefts, k, shown);
+        QCOMPARE(runsOf(steps), runs);
+    }
+
+    // The end positions are in place at once and the window gets the whole way in one signal.
+    void slideEndsAtOnceAndReportsItsSteps() {
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        QSignalSpy slid(&ed.navigation(), &NavigationController::panelsSlid);
+        ed.label(u"Label5(5)"_s).click();
+        QCOMPARE(slid.size(), 1);
+        QCOMPARE(slid[0][0].toString(), u"Picture11"_s);
+        QCOMPARE(slid[0][1].value<QList<PanelStep>>().size(), 942 * 2);
+        QCOMPARE(ed.picture(u"Picture11(0)"_s).left(), 950);
+        QCOMPARE(ed.picture(u"Picture11(5)"_s).left(), 8);
+    }
+
+    void specialTrackLabelsSlideTheTrackBoxInOnce() {
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        QSignalSpy slid(&ed.navigation(), &NavigationController::panelsSlid);
+        for (int j = 3; j <= 6; ++j)
+            ed.label(Editor::element(u"Label2"_s, j)).click();
+        QCOMPARE(slid.size(), 1);
+        QCOMPARE(slid[0][0].toString(), u"Picture4"_s);
+        QCOMPARE(runsOf(slid[0][1].value<QList<PanelStep>>()), (QList<Run>{{0, 233, 950}, {1, 949, 232}}));
+        QCOMPARE(ed.gridOf(TableKind::RouteData).table().leftCol(), 37);
+        QCOMPARE(ed.focus(), u"Text18(0)"_s);
+        QCOMPARE(ed.label(u"Label2(6)"_s).backColor(), QColor(255, 255, 128));
+        QCOMPARE(ed.label(u"Label2(3)"_s).backColor(), QColor(128, 128, 128));
+    }
+
+    void dragTellsTheWindowAboutThePointer() {
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        QSignalSpy drag(&ed.navigation(), &NavigationController::dragChanged);
+        Picture& canvas = ed.picture(u"Picture2"_s);
+        canvas.mouseDown(10);
+        canvas.mouseUp();
+        canvas.mouseUp();
+        QCOMPARE(drag.size(), 2);
+        QCOMPARE(drag[0][0].toBool(), true);
+        QCOMPARE(drag[1][0].toBool(), false);
+    }
+
+    void viewerSizes_data() {
+        QTest::addColumn<int>("viewerOpen");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<int>>("geometry"); // left, top, width, height; empty: nothing asked
+        QTest::newRow("S") << 1 << u"Command13(0)"_s << QList<int>{10000, 1200, 5200, 5730};
+        QTest::newRow("L") << 1 << u"Command13(1)"_s << QList<int>{855, 4590, 13800, 6900};
+        QTest::newRow("S with the Viewer closed") << 0 << u"Command13(0)"_s << QList<int>{};
+        QTest::newRow("L with the Viewer closed") << 0 << u"Command13(1)"_s << QList<int>{};
+    }
+
+    void viewerSizes() {
+        QFETCH(int, viewerOpen);
+        QFETCH(QString, button);
+        QFETCH(QList<int>, geometry);
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        ed.viewerOpen = viewerOpen;
+        QSignalSpy asked(&ed.navigation(), &NavigationController::viewerGeometryRequested);
+        ed.button(button).click();
+        if (geometry.isEmpty()) {
+            QCOMPARE(asked.size(), 0);
+        } else {
+            QCOMPARE(asked.size(), 1);
+            const auto g = asked[0][0].value<ViewerGeometry>();
+            QCOMPARE((QList<int>{g.left, g.top, g.width, g.height}), geometry);
+        }
+        QCOMPARE(ed.viewerOpen, viewerOpen);
+    }
+
+    // Every label of the hover groups: one with an entry writes its text, one without leaves it.
+    void everyHoverLabel() {
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        QSignalSpy written(&ed.help(), &HelpController::helpTextWritten);
+        const QString marker = u"unchanged"_s;
+        int withEntry = 0;
+        for (Control* c : ed.controls()) {
+            auto* l = qobject_cast<Label*>(c);
+            if (!l)
+                continue;
+            ed.helpText = marker;
+            l->mouseMove();
+            const std::optional<QString> text = helpTextFor(l->name());
+            if (text) {
+                ++withEntry;
+                QCOMPARE(ed.helpText, *text);
+            } else {
+                QVERIFY2(ed.helpText == marker, qPrintable(l->name()));
+            }
+        }
+        QCOMPARE(withEntry, int(helpLabels().size()));
+        QCOMPARE(int(written.size()), withEntry);
+    }
+
+    void helpWindows() {
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        ed.label(u"Label8(0)"_s).mouseMove();
+        ed.button(u"Command9"_s).click();
+        QCOMPARE(ui.helpShown, 1);
+        QCOMPARE(ed.helpText, *helpTextFor(u"Label8(0)"_s));
+        // Closed, the window forgets its text; a hover while it is closed is shown at the next opening.
+        ed.help().helpWindowClosed();
+        QCOMPARE(ed.helpText, QString());
+        ed.label(u"Label3"_s).mouseMove();
+        QCOMPARE(ed.helpText, *helpTextFor(u"Label3"_s));
+
+        ed.simpleHelpText = u"typed over"_s;
+        ed.button(u"Command11"_s).click();
+        QCOMPARE(ui.simpleShown, 1);
+        QCOMPARE(ed.simpleHelpText, simpleHelpText());
+        QVERIFY(ui.messages.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNavigation)
+#include "test_navigation.moc"
