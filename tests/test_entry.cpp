@@ -1,0 +1,174 @@
+// Entry cases whose outcome follows the order of a list's items. The scenario files fill lists by
+// folder scans, in the file system's order, so these cases put the items into the lists themselves
+// and then drive the editor with a script, comparing what the user would see.
+#include "app/editor.h"
+#include "app/script_runner.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kRoute = u"東線"_s;
+
+// "NAME: a b c" puts the items a, b and c into the list NAME.
+void preset(velmora::Editor& ed, const QStringList& lists) {
+    for (const QString& line : lists) {
+        const QString name = line.section(u':', 0, 0);
+        ed.list(name).addItems(line.section(u':', 1).split(u' ', Qt::SkipEmptyParts));
+    }
+}
+
+QStringList numbered(const QString& prefix, int count) {
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << prefix + QString::number(i);
+    return out;
+}
+
+// " 0 1 ... count-1": every item of a list, for the runner's select.
+QString indices(int count) {
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += u' ' + QString::number(i);
+    return out;
+}
+
+} // namespace
+
+class TestEntry : public QObject {
+    Q_OBJECT
+  private slots:
+    void orderedLists_data();
+    void orderedLists();
+};
+
+void TestEntry::orderedLists_data() {
+    QTest::addColumn<QStringList>("bitmaps"); // "PATH WxH" under the route folder
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("oncoming batch add stops at row 10 with one message, FillRows at 11")
+        << QStringList{u"day/対向車/a.bmp 20x10"_s, u"day/対向車/b.bmp 75x64"_s, u"day/対向車/c.bmp 30x8"_s}
+        << QStringList{u"List1(0): a b c"_s} << uR"(click Label5(1)
+click MSFlexGrid1(1) 9 4
+select List1(0) "a" "b" "c"
+click Command8(0)
+print MSFlexGrid1(1) 9 1
+print MSFlexGrid1(1) 9 7
+print MSFlexGrid1(1) 9 8
+print MSFlexGrid1(1) 10 1
+print MSFlexGrid1(1) 10 7
+print MSFlexGrid1(1) 10 8
+print fillrow MSFlexGrid1(1) 1
+print fillrow MSFlexGrid1(1) 7
+print fillrow MSFlexGrid1(1) 8
+print fillrow MSFlexGrid1(0) 1
+click Command8(0)
+print MSFlexGrid1(1) 10 1)"_s
+        << QStringList{u"MSG ERROR exclamation 選択項目を１０以下にしてください"_s,
+                       u"MSFlexGrid1(1)(9,1): \"a\""_s,
+                       u"MSFlexGrid1(1)(9,7): \"10\""_s,
+                       u"MSFlexGrid1(1)(9,8): \"10\""_s,
+                       u"MSFlexGrid1(1)(10,1): \"b\""_s,
+                       u"MSFlexGrid1(1)(10,7): \"37.5\""_s,
+                       u"MSFlexGrid1(1)(10,8): \"64\""_s,
+                       u"fillrow MSFlexGrid1(1) 1: 11"_s,
+                       u"fillrow MSFlexGrid1(1) 7: 11"_s,
+                       u"fillrow MSFlexGrid1(1) 8: 11"_s,
+                       u"fillrow MSFlexGrid1(0) 1: 1"_s,
+                       u"MSG ERROR exclamation 選択項目を１０以下にしてください"_s,
+                       u"MSFlexGrid1(1)(10,1): \"b\""_s};
+
+    // The name list is shorter than the row written: it grows with empty items.
+    QTest::newRow("station batch add from row 4 writes rows 4 and 5 and name-list items 3 and 4")
+        << QStringList{u"day/駅/s1.bmp 20x10"_s, u"day/駅/s2.bmp 40x30"_s}
+        << QStringList{u"List1(5): s1 s2"_s} << uR"(click MSFlexGrid3 4 3
+select List1(5) "s1" "s2"
+click Command8(2)
+print MSFlexGrid3 4 1
+print MSFlexGrid3 4 4
+print MSFlexGrid3 5 1
+print MSFlexGrid3 5 5
+print List1(14))"_s
+        << QStringList{u"MSFlexGrid3(4,1): \"s1\""_s, u"MSFlexGrid3(4,4): \"10\""_s,
+                       u"MSFlexGrid3(5,1): \"s2\""_s, u"MSFlexGrid3(5,5): \"30\""_s,
+                       u"List1(14): [\"\",\"\",\"\",\"s1\",\"s2\"] selected=[]"_s};
+
+    QTest::newRow("60 near-scenery images fill rows 1 to 50, the 51st is refused")
+        << QStringList{} << QStringList{u"List1(6): "_s + numbered(u"n"_s, 60).join(u' ')}
+        << u"select List1(6)"_s + indices(60) + uR"(
+click Command8(3)
+print MSFlexGrid4 1 1
+print MSFlexGrid4 50 1
+print MSFlexGrid4 50 2
+print fillrow MSFlexGrid4 1)"_s
+        << QStringList{u"MSG ERROR exclamation 選択項目を５０以下にしてください"_s,
+                       u"MSFlexGrid4(1,1): \"n1\""_s, u"MSFlexGrid4(50,1): \"n50\""_s,
+                       u"MSFlexGrid4(50,2): \"\""_s, u"fillrow MSFlexGrid4 1: 51"_s};
+
+    // An image that cannot be read is reported once; its mask cells are emptied, not left stale.
+    QTest::newRow("an unreadable image is reported once and leaves its mask cells empty")
+        << QStringList{u"day/線路/t1.bmp 20x10"_s} << QStringList{u"List1(2): gone t1"_s}
+        << uR"(set Text12 "5"
+print MSFlexGrid2 1 3
+select List1(2) "gone" "t1"
+click Command8(1)
+print MSFlexGrid2 1 1
+print MSFlexGrid2 1 4
+print MSFlexGrid2 1 5
+print MSFlexGrid2 2 4
+print fillrow MSFlexGrid2 5)"_s
+        << QStringList{
+               u"MSFlexGrid2(1,3): \"5\""_s,
+               u"MSG ERROR exclamation 画像ファイルを開けません\\n$ROOT/路線素材/東線/day/線路/gone.bmp"_s,
+               u"MSFlexGrid2(1,1): \"gone\""_s,
+               u"MSFlexGrid2(1,4): \"\""_s,
+               u"MSFlexGrid2(1,5): \"\""_s,
+               u"MSFlexGrid2(2,4): \"10\""_s,
+               u"fillrow MSFlexGrid2 5: 3"_s};
+
+    QTest::newRow("four train sounds with the FillRow at 14 fill rows 14 and 15 only")
+        << QStringList{} << QStringList{u"List1(4): a b c d"_s} << uR"(click MSFlexGrid2 14 6
+select List1(4) "a" "b" "c" "d"
+dblclick List1(4)
+print MSFlexGrid2 14 6
+print MSFlexGrid2 15 6
+print fillrow MSFlexGrid2 6)"_s
+        << QStringList{u"MSFlexGrid2(14,6): \"a\""_s, u"MSFlexGrid2(15,6): \"b\""_s,
+                       u"fillrow MSFlexGrid2 6: 16"_s};
+}
+
+void TestEntry::orderedLists() {
+    QFETCH(QStringList, bitmaps);
+    QFETCH(QStringList, lists);
+    QFETCH(QString, script);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir root;
+    const QString routeDir = root.path() + u"/路線素材/"_s + kRoute + u'/';
+    for (const QString& b : bitmaps) {
+        const QStringList wh = b.section(u' ', 1).split(u'x');
+        QVERIFY(velmora::test::writeBitmap(routeDir + b.section(u' ', 0, 0), wh[0].toInt(), wh[1].toInt()));
+    }
+    velmora::ScriptRunner runner(root.path());
+    runner.editor().routeFolder = kRoute;
+    preset(runner.editor(), lists);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const int rc = runner.run(script, outStream, errStream);
+    QVERIFY2(rc == 0, qPrintable(err));
+    QStringList got = out.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : got)
+        line.replace(QDir::toNativeSeparators(root.path()), u"$ROOT"_s);
+    for (QString& line : got)
+        line.replace(root.path(), u"$ROOT"_s);
+    QCOMPARE(got, expected);
+}
+
+QTEST_GUILESS_MAIN(TestEntry)
+#include "test_entry.moc"
