@@ -37,6 +37,12 @@ QString indices(int count) {
     return out;
 }
 
+struct CountingViewer : velmora::ViewerPort {
+    int mainCalls = 0;
+    void main() override { ++mainCalls; }
+    void indexLoad() override {}
+};
+
 } // namespace
 
 class TestEntry : public QObject {
@@ -44,6 +50,8 @@ class TestEntry : public QObject {
   private slots:
     void orderedLists_data();
     void orderedLists();
+    void handOverMasks_data();
+    void handOverMasks();
 };
 
 void TestEntry::orderedLists_data() {
@@ -168,6 +176,47 @@ void TestEntry::orderedLists() {
     for (QString& line : got)
         line.replace(root.path(), u"$ROOT"_s);
     QCOMPARE(got, expected);
+}
+
+void TestEntry::handOverMasks_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("whole");
+    QTest::addColumn<QString>("cellAfter");
+    QTest::newRow("empty is written 0") << QString() << 0 << u"0"_s;
+    QTest::newRow("a half to the even neighbour above") << u"37.5"_s << 38 << u"37.5"_s;
+    QTest::newRow("a half to the even neighbour below") << u"36.5"_s << 36 << u"36.5"_s;
+    QTest::newRow("the leading number") << u"12abc"_s << 12 << u"12abc"_s;
+    QTest::newRow("no number at all") << u"abc"_s << 0 << u"abc"_s;
+    QTest::newRow("negative") << u"-3"_s << -3 << u"-3"_s;
+}
+
+// A column-1 click hands the oncoming row to the open Viewer; a mask that a loaded route left as
+// text is taken by the usual whole-number rule.
+void TestEntry::handOverMasks() {
+    QFETCH(QString, mask);
+    QFETCH(int, whole);
+    QFETCH(QString, cellAfter);
+    velmora::ScriptRunner runner(QString{});
+    velmora::Editor& ed = runner.editor();
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    QCOMPARE(runner.run(u"click Command6"_s, outStream, errStream), 0);
+    velmora::Table& t = ed.document().oncoming[0];
+    t.setCell(2, 1, u"EF65"_s);
+    t.setCell(2, 7, mask);
+    t.setCell(2, 8, mask);
+    CountingViewer viewer;
+    ed.setViewer(&viewer);
+    ed.gridOf(velmora::TableKind::Oncoming, 0).click(2, 1);
+    const velmora::ViewerScene& s = ed.scene();
+    QCOMPARE(s.oncomingRow, 2);
+    QCOMPARE(s.oncomingNames[2], u"EF65"_s);
+    QCOMPARE(s.oncomingMaskW[2], whole);
+    QCOMPARE(s.oncomingMaskH[2], whole);
+    QCOMPARE(s.oncomingShown, 1);
+    QCOMPARE(t.cell(2, 7), cellAfter);
+    QCOMPARE(t.cell(2, 8), cellAfter);
+    QCOMPARE(viewer.mainCalls, 1);
 }
 
 QTEST_GUILESS_MAIN(TestEntry)
