@@ -227,7 +227,8 @@ void BoxEntry::clickChecks() {
                          MessageIcon::Exclamation);
         setByEditor(u"Text13(1)"_s, u"0"_s);
         setByEditor(u"Text13(1)"_s, QString());
-        route.setCol(19);
+        // Back to the distance that must be corrected, so the dispatch keeps the box on its row.
+        route.setCurrent(e.boxRow(u"Text13(1)"_s), 19);
         ed_.setFocus(u"Text13(1)"_s);
     }
 }
