@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -177,28 +178,42 @@ void BM_MemcpyFloor(benchmark::State& state, Scene (*make)()) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_Compositor, typical, &typicalScene)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_QPainter, typical, &typicalScene)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MemcpyFloor, typical, &typicalScene)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Compositor, worst, &worstScene)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_QPainter, worst, &worstScene)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MemcpyFloor, worst, &worstScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compositor, typical, &typicalScene)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_QPainter, typical, &typicalScene)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_MemcpyFloor, typical, &typicalScene)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Compositor, worst, &worstScene)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_QPainter, worst, &worstScene)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_MemcpyFloor, worst, &worstScene)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// Keeps each benchmark's best time per iteration over its repetitions for the summary: on a
+// Keeps each benchmark's best times per iteration over its repetitions for the summary: on a
 // busy machine the fastest run is the one least disturbed by other work.
 class RecordingReporter : public benchmark::ConsoleReporter {
   public:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.run_name.str();
-            const double t = run.GetAdjustedRealTime();
-            const auto it = microseconds.find(name);
-            if (it == microseconds.end() || t < it->second) microseconds[name] = t;
+            const std::string name = run.run_name.function_name;
+            const auto it = times.find(name);
+            if (it == times.end()) {
+                times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            } else {
+                it->second.real = std::min(it->second.real, run.GetAdjustedRealTime());
+                it->second.cpu = std::min(it->second.cpu, run.GetAdjustedCPUTime());
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> microseconds;
+    std::map<std::string, Times> times;
 };
 
 bool samePixels(const char* name, Scene (*make)()) {
@@ -230,18 +245,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-8s %12s %12s %12s %14s %14s\n", "scene", "ours us", "QPainter us", "memcpy us",
-                "QPainter/ours", "ours/memcpy");
-    for (const char* scene : {"typical", "worst"}) {
-        const std::string suffix = std::string("/") + scene;
-        const auto& t = reporter.microseconds;
-        const auto ours = t.find("BM_Compositor" + suffix);
-        const auto painter = t.find("BM_QPainter" + suffix);
-        const auto floor = t.find("BM_MemcpyFloor" + suffix);
-        if (ours == t.end() || painter == t.end() || floor == t.end())
-            continue; // filtered out on the command line
-        std::printf("%-8s %12.1f %12.1f %12.1f %14.2f %14.2f\n", scene, ours->second, painter->second,
-                    floor->second, painter->second / ours->second, ours->second / floor->second);
+    // CPU time is the whole process's, so QPainter's worker threads count too; on a machine
+    // that other work keeps busy it is the steadier of the two figures.
+    for (const bool cpu : {false, true}) {
+        std::printf("\n%s time per frame, best of the repetitions:\n", cpu ? "Process CPU" : "Wall-clock");
+        std::printf("%-8s %12s %12s %12s %14s %14s\n", "scene", "ours us", "QPainter us", "memcpy us",
+                    "QPainter/ours", "ours/memcpy");
+        for (const char* scene : {"typical", "worst"}) {
+            const std::string suffix = std::string("/") + scene;
+            const auto& t = reporter.times;
+            const auto ours = t.find("BM_Compositor" + suffix);
+            const auto painter = t.find("BM_QPainter" + suffix);
+            const auto floor = t.find("BM_MemcpyFloor" + suffix);
+            if (ours == t.end() || painter == t.end() || floor == t.end()) continue; // filtered out
+            auto pick = [cpu](const RecordingReporter::Times& x) { return cpu ? x.cpu : x.real; };
+            std::printf("%-8s %12.1f %12.1f %12.1f %14.2f %14.2f\n", scene, pick(ours->second),
+                        pick(painter->second), pick(floor->second),
+                        pick(painter->second) / pick(ours->second), pick(ours->second) / pick(floor->second));
+        }
     }
     return 0;
 }

@@ -13,7 +13,11 @@ constexpr quint32 kColourBits = 0x00ffffffu;
 constexpr quint32 kTopByte = 0xff000000u;
 
 // The mask AND and the picture XOR fused. Blocks of eight with a fixed trip count let the
-// compiler turn the body into vector instructions even at -O2.
+// compiler turn the body into vector instructions even at -O2. Where the toolchain can pick
+// a version at load time, a second copy for 32-byte vectors roughly halves the frame time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void maskedRow(quint32* __restrict dst, const quint32* __restrict mask, const quint32* __restrict pic,
                qsizetype n) {
     qsizetype i = 0;
