@@ -16,7 +16,7 @@ namespace {
 
 // Counts the help windows the editor asks to show; any message fails the test.
 class QuietUi : public EditorUi {
-public:
+  public:
     void message(const QString& text, const QString&, MessageIcon) override { messages << text; }
     bool question(const QString&, const QString&) override { return false; }
     QString fileDialog(FileDialogMode, const QString&) override { return {}; }
@@ -44,8 +44,7 @@ QList<Run> runsOf(const QList<PanelStep>& steps) {
             runs.append({s.panel, s.left, s.left});
         } else {
             // Every step moves its panel by exactly one pixel.
-            if (std::abs(s.left - prev) != 1)
-                return {};
+            if (std::abs(s.left - prev) != 1) return {};
             runs.last().to = s.left;
         }
         prev = s.left;
@@ -65,7 +64,7 @@ Q_DECLARE_METATYPE(QList<Run>)
 
 class TestNavigation : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void slideOrder_data() {
         QTest::addColumn<QList<int>>("lefts");
         QTest::addColumn<int>("k");
@@ -80,7 +79,8 @@ private slots:
         QTest::newRow("the panel already shown moves nothing") << parked(9, 4, 8) << 4 << 8 << QList<Run>{};
         // A panel caught half-way is parked before the new one comes in.
         QTest::newRow("a panel left half-way is parked in index order")
-            << QList<int>{950, 500, 950, 940} << 2 << 232 << QList<Run>{{1, 501, 950}, {2, 949, 232}, {3, 941, 950}};
+            << QList<int>{950, 500, 950, 940} << 2 << 232
+            << QList<Run>{{1, 501, 950}, {2, 949, 232}, {3, 941, 950}};
     }
 
     void slideOrder() {
@@ -181,8 +181,7 @@ private slots:
         int withEntry = 0;
         for (Control* c : ed.controls()) {
             auto* l = qobject_cast<Label*>(c);
-            if (!l)
-                continue;
+            if (!l) continue;
             ed.helpText = marker;
             l->mouseMove();
             const std::optional<QString> text = helpTextFor(l->name());

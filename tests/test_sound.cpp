@@ -16,7 +16,7 @@ namespace {
 
 // Records messages and every backend call as the script runner prints them.
 class Recorder : public EditorUi, public SoundBackend {
-public:
+  public:
     explicit Recorder(const QString& root) : root_(root + u'/') {}
     void message(const QString& text, const QString&, MessageIcon) override { log << u"MSG "_s + text; }
     bool question(const QString&, const QString&) override { return false; }
@@ -27,7 +27,7 @@ public:
     void play(SoundChannel c) override { log << u"play %1"_s.arg(int(c)); }
     QStringList log;
 
-private:
+  private:
     QString root_;
 };
 
@@ -57,7 +57,7 @@ struct Fixture {
 
 class TestSound : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     // The cell is read when the button is pressed, not when it was clicked.
     void trackCellPlaysItsTextAtThePress() {
         Fixture f;
@@ -92,7 +92,8 @@ private slots:
         list.setSelection({});
         list.click();
         f.ed.button(u"Command4(1)"_s).click();
-        QCOMPARE(f.rec.log, (QStringList{u"prepare 0 列車/113系/a.wav"_s, u"MSG ファイル名を選択してください"_s}));
+        QCOMPARE(f.rec.log,
+                 (QStringList{u"prepare 0 列車/113系/a.wav"_s, u"MSG ファイル名を選択してください"_s}));
     }
 
     void loadedDoorCloseSoundBecomesTheComboChoice() {

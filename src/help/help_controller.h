@@ -11,7 +11,7 @@ class Editor;
 // The texts live in Editor::helpText and Editor::simpleHelpText; the windows show them.
 class HelpController : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit HelpController(Editor& editor);
 
     // The pointer moved over a label: its help text, when it has one, replaces the HelpWindow text.
@@ -23,13 +23,13 @@ public:
     // unless a label was hovered meanwhile.
     void helpWindowClosed();
 
-signals:
+  signals:
     // Written on every hover of a label with an entry, also with the same text, so that a
     // scrolled box returns to its top.
     void helpTextWritten(const QString& text);
     void simpleHelpTextWritten(const QString& text);
 
-private:
+  private:
     Editor& ed_;
 };
 

@@ -30,7 +30,7 @@ struct ViewerGeometry {
 // in Picture2's top, the panel positions (pixels) in the lefts of Picture11 and Picture4.
 class NavigationController : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kCanvasBottom = -48360;
     static constexpr int kParked = 950;
     static constexpr int kOncomingShown = 8;
@@ -60,7 +60,7 @@ public:
     void viewerSizeClick(int size);
     void runningSoundDblClick();
 
-signals:
+  signals:
     // A slide has been made: the end positions are already in place; steps lets the window
     // draw the way there (it must not wait for it). panelArray is "Picture11" or "Picture4".
     void panelsSlid(const QString& panelArray, const QList<PanelStep>& steps);
@@ -69,7 +69,7 @@ signals:
     // The open Viewer is to take this place and size: width, height, top, left in this order.
     void viewerGeometryRequested(const ViewerGeometry& geometry);
 
-private:
+  private:
     void setCanvasTop(int twips);
     // Shows panel k of the array (Picture11 or Picture4) with the slide.
     void showPanel(const QString& panelArray, int count, int k, int shown);

@@ -13,23 +13,29 @@ const QString kWav = u".wav"_s;
 
 SoundController::SoundController(Editor& editor) : ed_(editor) {
     for (int i = 0; i < 4; ++i)
-        connect(&ed_.combo(Editor::element(u"Combo4"_s, i)), &ComboBox::chosen, this, [this, i] { combo4Click(i); });
+        connect(&ed_.combo(Editor::element(u"Combo4"_s, i)), &ComboBox::chosen, this,
+                [this, i] { combo4Click(i); });
     for (int i = 0; i < 9; ++i)
-        connect(&ed_.combo(Editor::element(u"Combo5"_s, i)), &ComboBox::chosen, this, [this, i] { combo5Click(i); });
+        connect(&ed_.combo(Editor::element(u"Combo5"_s, i)), &ComboBox::chosen, this,
+                [this, i] { combo5Click(i); });
     ListBox& sounds = ed_.list(u"List1(4)"_s);
     connect(&sounds, &ListBox::clicked, this, [this] { list4Click(); });
     connect(&sounds, &ListBox::doubleClicked, this, [this] { list4DblClick(); });
     connect(&ed_.gridOf(TableKind::Track), &GridControl::clicked, this, [this] { trackClick(); });
     connect(&ed_.list(u"List1(38)"_s), &ListBox::clicked, this, [this] { list38Click(); });
     for (int i = 0; i < 2; ++i)
-        connect(&ed_.button(Editor::element(u"Command3"_s, i)), &Button::clicked, this, [this] { command3Click(); });
+        connect(&ed_.button(Editor::element(u"Command3"_s, i)), &Button::clicked, this,
+                [this] { command3Click(); });
     for (int i = 0; i < 9; ++i)
-        connect(&ed_.button(Editor::element(u"Command4"_s, i)), &Button::clicked, this, [this] { command4Click(); });
+        connect(&ed_.button(Editor::element(u"Command4"_s, i)), &Button::clicked, this,
+                [this] { command4Click(); });
     connect(&ed_.button(u"Command5(0)"_s), &Button::clicked, this, [this] { command5Click(); });
     connect(&ed_.button(u"Command12"_s), &Button::clicked, this, [this] { command12Click(); });
 }
 
-void SoundController::routeLoaded() { trainComboChoice_ = ed_.combo(u"Combo5(1)"_s).text(); }
+void SoundController::routeLoaded() {
+    trainComboChoice_ = ed_.combo(u"Combo5(1)"_s).text();
+}
 
 QString SoundController::firstSelected(const QString& list) const {
     const ListBox& l = ed_.list(list);
@@ -51,26 +57,29 @@ void SoundController::combo5Click(int i) {
 void SoundController::list4Click() {
     trainSource_ = TrainSource::SoundList;
     trainListItem_ = firstSelected(u"List1(4)"_s);
-    if (!trainListItem_.isEmpty())
-        prepareTrain();
+    if (!trainListItem_.isEmpty()) prepareTrain();
 }
 
-void SoundController::list4DblClick() { trainSource_ = TrainSource::Combos; }
+void SoundController::list4DblClick() {
+    trainSource_ = TrainSource::Combos;
+}
 
-void SoundController::trackClick() { trainSource_ = TrainSource::TrackCell; }
+void SoundController::trackClick() {
+    trainSource_ = TrainSource::TrackCell;
+}
 
 void SoundController::list38Click() {
     bellItem_ = firstSelected(u"List1(38)"_s);
-    if (!bellItem_.isEmpty())
-        prepare(SoundChannel::Route, AssetPaths::file(ed_.routeDir(), bellItem_, kWav));
+    if (!bellItem_.isEmpty()) prepare(SoundChannel::Route, AssetPaths::file(ed_.routeDir(), bellItem_, kWav));
 }
 
-void SoundController::command3Click() { play(SoundChannel::Shared); }
+void SoundController::command3Click() {
+    play(SoundChannel::Shared);
+}
 
 void SoundController::command4Click() {
     // Prepared again on every press: the track cell may have changed since the last one.
-    if (prepareTrain())
-        play(SoundChannel::Train);
+    if (prepareTrain()) play(SoundChannel::Train);
 }
 
 void SoundController::command5Click() {
@@ -93,8 +102,12 @@ bool SoundController::prepareTrain() {
         }
         name = trainListItem_;
         break;
-    case TrainSource::Combos: name = trainComboChoice_; break;
-    case TrainSource::TrackCell: name = ed_.document().track.text(); break;
+    case TrainSource::Combos:
+        name = trainComboChoice_;
+        break;
+    case TrainSource::TrackCell:
+        name = ed_.document().track.text();
+        break;
     }
     prepare(SoundChannel::Train, AssetPaths::file(ed_.trainDir(), name, kWav));
     return true;
@@ -105,13 +118,11 @@ void SoundController::prepare(SoundChannel channel, const QString& path) {
     // slot without reaching the backend, so the old sound cannot play in its place.
     bool& prepared = prepared_[slot(channel)];
     prepared = isWaveFile(path);
-    if (prepared && backend_)
-        backend_->prepare(channel, path);
+    if (prepared && backend_) backend_->prepare(channel, path);
 }
 
 void SoundController::play(SoundChannel channel) {
-    if (prepared_[slot(channel)] && backend_)
-        backend_->play(channel);
+    if (prepared_[slot(channel)] && backend_) backend_->play(channel);
 }
 
 } // namespace velmora

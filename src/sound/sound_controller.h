@@ -14,7 +14,7 @@ class Editor;
 // It decides which file each button and pick prepares and plays; the backend only plays.
 class SoundController : public QObject {
     Q_OBJECT
-public:
+  public:
     // Where the TrainChannel takes its sound from.
     enum class TrainSource { SoundList, Combos, TrackCell };
 
@@ -32,7 +32,7 @@ public:
     // Whether a channel's slot holds a prepared sound.
     bool isPrepared(SoundChannel channel) const { return prepared_[slot(channel)]; }
 
-private:
+  private:
     static int slot(SoundChannel channel) { return int(channel); }
     void combo4Click(int i);
     void combo5Click(int i);

@@ -35,15 +35,13 @@ void QtSoundBackend::prepare(SoundChannel channel, const QString& path) {
     // The new preparation replaces the old buffer even when it fails.
     empty(slot);
 #ifdef VELMORA_HAVE_MULTIMEDIA
-    if (!isWaveFile(path) || QMediaDevices::audioOutputs().isEmpty())
-        return;
+    if (!isWaveFile(path) || QMediaDevices::audioOutputs().isEmpty()) return;
     auto* effect = new QSoundEffect(this);
     effect->setLoopCount(1);
     slot.effect = effect;
     connect(effect, &QSoundEffect::statusChanged, this, [this, channel, effect] {
         Slot& s = slots_[int(channel)];
-        if (s.effect != effect)
-            return;
+        if (s.effect != effect) return;
         if (effect->status() == QSoundEffect::Error) {
             empty(s);
         } else if (effect->status() == QSoundEffect::Ready && s.playWhenReady) {
@@ -59,8 +57,7 @@ void QtSoundBackend::prepare(SoundChannel channel, const QString& path) {
 
 void QtSoundBackend::play(SoundChannel channel) {
     Slot& slot = slots_[int(channel)];
-    if (!slot.effect)
-        return;
+    if (!slot.effect) return;
 #ifdef VELMORA_HAVE_MULTIMEDIA
     switch (slot.effect->status()) {
     case QSoundEffect::Ready:
@@ -69,8 +66,11 @@ void QtSoundBackend::play(SoundChannel channel) {
         slot.effect->play();
         break;
     case QSoundEffect::Null:
-    case QSoundEffect::Loading: slot.playWhenReady = true; break;
-    case QSoundEffect::Error: break;
+    case QSoundEffect::Loading:
+        slot.playWhenReady = true;
+        break;
+    case QSoundEffect::Error:
+        break;
     }
 #endif
 }

@@ -14,14 +14,14 @@ namespace velmora {
 // is not a readable wave, the slot stays empty and nothing plays.
 class QtSoundBackend : public QObject, public SoundBackend {
     Q_OBJECT
-public:
+  public:
     explicit QtSoundBackend(QObject* parent = nullptr);
     ~QtSoundBackend() override;
 
     void prepare(SoundChannel channel, const QString& path) override;
     void play(SoundChannel channel) override;
 
-private:
+  private:
     struct Slot {
         QSoundEffect* effect = nullptr;
         // Play was asked while the sound was still loading: start it once it is ready.
