@@ -75,7 +75,7 @@ BoxEntry::BoxEntry(Editor& editor) : ed_(editor) {
 
 QString BoxEntry::routeBoxOf(int col) const {
     for (const Box& box : boxes_)
-        if (box.table == TableKind::RouteData && box.col == col) return box.name;
+        if (box.table == TableKind::RouteData && box.col > 0 && box.col == col) return box.name;
     return {};
 }
 
