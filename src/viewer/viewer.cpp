@@ -1,6 +1,7 @@
 #include "viewer/viewer.h"
 
 #include "assets/asset_paths.h"
+#include "routefile/numbers.h"
 #include "viewer/bitmap_loader.h"
 
 #include <cmath>
@@ -13,63 +14,6 @@ namespace velmora {
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// Reads sign, digits with at most one point and an optional exponent from text[pos...],
-// skipping blanks when skipBlanks is set. Returns the number and leaves pos after it.
-std::optional<double> readNumber(const QString& text, qsizetype& pos, bool skipBlanks) {
-    QString digits;
-    auto skip = [&] {
-        while (skipBlanks && pos < text.size() && isBlank(text[pos]))
-            ++pos;
-    };
-    skip();
-    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) digits += text[pos++];
-    bool any = false;
-    bool point = false;
-    for (skip(); pos < text.size(); skip()) {
-        const QChar c = text[pos];
-        if (isDigit(c)) {
-            any = true;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        digits += c;
-        ++pos;
-    }
-    if (!any) return std::nullopt;
-    const qsizetype beforeExponent = pos;
-    if (pos < text.size() && (text[pos] == u'E' || text[pos] == u'e')) {
-        QString exponent = u"e"_s;
-        ++pos;
-        skip();
-        if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) exponent += text[pos++];
-        bool expDigits = false;
-        for (skip(); pos < text.size() && isDigit(text[pos]); skip()) {
-            exponent += text[pos++];
-            expDigits = true;
-        }
-        if (expDigits)
-            digits += exponent;
-        else
-            pos = beforeExponent;
-    }
-    return digits.toDouble();
-}
-
-// The number a text begins with; blanks anywhere are skipped; 0 when there is none.
-double numberOfText(const QString& text) {
-    qsizetype pos = 0;
-    return readNumber(text, pos, true).value_or(0.0);
-}
-
 // Nearest whole number, halves to the even neighbour, held within the 32-bit range so that
 // far-off positions stay far off instead of wrapping.
 int roundHalfEven(double v) {
@@ -81,20 +25,16 @@ int roundHalfEven(double v) {
     return int(r);
 }
 
+// Position boxes: the number the text begins with.
 int positionOf(const QString& text) {
     return roundHalfEven(numberOfText(text));
 }
 
-// The whole value of a text that must be a number from end to end (blanks around it
-// allowed); anything else, or a value beyond 32 bits, gives 0 so that nothing is drawn.
+// Crew-car mask boxes: the whole text must be a number (blanks around it allowed); anything
+// else, or a value beyond 32 bits, gives 0 so that nothing is drawn.
 int wholeOfEntireText(const QString& text) {
-    qsizetype pos = 0;
-    while (pos < text.size() && isBlank(text[pos]))
-        ++pos;
-    const std::optional<double> value = readNumber(text, pos, false);
-    while (pos < text.size() && isBlank(text[pos]))
-        ++pos;
-    if (!value || pos != text.size() || !(std::fabs(*value) < 2147483647.5)) return 0;
+    const std::optional<double> value = parseReal(text);
+    if (!value || !(std::fabs(*value) < 2147483647.5)) return 0;
     return roundHalfEven(*value);
 }
 
