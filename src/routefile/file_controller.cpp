@@ -3,6 +3,7 @@
 #include "app/editor.h"
 #include "assets/asset_controller.h"
 #include "routefile/route_file.h"
+#include "sound/sound_controller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -155,6 +156,8 @@ void FileController::apply(const RouteDocument& read) {
     fillAfterLast(TableKind::Station, {1, 4, 5});
     fillAfterLast(TableKind::NearScenery, {1, 2});
     fillAfterLast(TableKind::FarScenery, {1});
+    // The loaded door-close sound becomes the train channel's choice.
+    ed_.sound().routeLoaded();
 }
 
 } // namespace velmora
