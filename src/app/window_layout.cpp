@@ -88,7 +88,8 @@ void placeAll(QVector<ControlSpec>& l) {
     p(u"Label3"_s, win, 50, 960, 600, 330).back = kGrey;
     for (int k = 0; k < 7; ++k)
         p(at(u"Command7"_s, k), win, 120, 1680 + 600 * k, 480, 480);
-    p(u"Picture1"_s, win, 720, 840, 14295, 10180);
+    // The viewport's inside, within its 2-pixel border: parked panels (left 950) lie beyond it.
+    p(u"Picture1"_s, win, 720 + 30, 840 + 30, 14295 - 60, 10180 - 60);
     p(u"Picture2"_s, u"Picture1"_s, 0, 0, 20000, 58500).back = QColor(64, 64, 64);
 
     // The canvas, in pixels. Section banners.
