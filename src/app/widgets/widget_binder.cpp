@@ -38,10 +38,13 @@ WidgetBinder::WidgetBinder(Editor& editor, QWidget* windowArea) {
         }
         // Colours of the boxes that the layout gives; labels take theirs from the model.
         if (!qobject_cast<LabelWidget*>(w) && spec.back.isValid()) {
+            // A box's colour is its own background only; what stands in it keeps its own.
             QPalette pal = w->palette();
-            pal.setColor(QPalette::Base, spec.back);
             pal.setColor(QPalette::Window, spec.back);
-            pal.setColor(QPalette::Button, spec.back);
+            if (!qobject_cast<PictureWidget*>(w)) {
+                pal.setColor(QPalette::Base, spec.back);
+                pal.setColor(QPalette::Button, spec.back);
+            }
             w->setPalette(pal);
             w->setAutoFillBackground(true);
         }
