@@ -1,10 +1,12 @@
 // velmora-maker: the editor window.
 #include "app/widgets/fonts.h"
 #include "app/widgets/main_window.h"
+#include "app/widgets/qt_sound_backend.h"
 #include "assets/asset_paths.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     velmora::useJapaneseGothicFonts();
     const QString root = velmora::AssetPaths::defaultRoot(parser.value(rootOption));
     velmora::MainWindow window(root);
+    window.setSoundBackend(std::make_unique<velmora::QtSoundBackend>());
     window.showMaximized();
     return app.exec();
 }
