@@ -37,6 +37,7 @@ struct EncodeError {
     char32_t character = 0;
 };
 
+// The bytes of a text, or its first character without a code.
 struct EncodeResult {
     QByteArray bytes;                 // empty when error is set
     std::optional<EncodeError> error; // the first character without a code
@@ -59,12 +60,14 @@ enum class DecodeProblem {
     TruncatedCharacter, // a lead byte at the end of the input
 };
 
+// The first bytes that are no character, and where they are.
 struct DecodeError {
     DecodeProblem problem = DecodeProblem::InvalidByte;
     qsizetype offset = 0; // of the offending (lead) byte, counted from the start of the input
     QByteArray bytes;     // the offending byte, or lead and trail byte
 };
 
+// The text of some bytes, or where they stop being code page 932.
 struct DecodeResult {
     QString text;                     // empty when error is set
     std::optional<DecodeError> error; // the first offending bytes

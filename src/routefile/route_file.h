@@ -30,6 +30,7 @@ enum class RouteSlotKind { Banner, Basic, RunningSound, Cell };
 // How a field is written: Text quoted, Whole as a 32-bit integer, Real and Handle as a real.
 enum class RouteFieldType { Text, Whole, Real, Handle };
 
+// One field of the file: where it stands and which value of the document it holds.
 struct RouteFileSlot {
     RouteSlotKind kind = RouteSlotKind::Banner;
     RouteFieldType type = RouteFieldType::Text;
@@ -82,6 +83,7 @@ enum class RouteFileErrorKind {
     CannotWrite, // the file cannot be created, written or committed
 };
 
+// Why a document cannot be written or bytes are no route file, and where.
 struct RouteFileError {
     RouteFileErrorKind kind = RouteFileErrorKind::InvalidBytes;
     // 1-based line of the file and 1-based field within that line; 0 when the problem is not tied
@@ -106,6 +108,7 @@ struct RouteFileError {
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
+// The bytes of a route file, or why the document cannot be written.
 struct WriteResult {
     QByteArray bytes; // the whole file; empty when error is set
     std::optional<RouteFileError> error;
@@ -130,6 +133,7 @@ std::optional<RouteFileError> saveRouteFileBytes(const QByteArray& bytes, const 
 // ---------------------------------------------------------------------------------------------
 // Reading.
 
+// The document read from a route file (a buffer for the editor to apply), or why it cannot be read.
 struct ReadResult {
     // RouteDocument::blank() with every saved value replaced by the one read: BasicSettings reals as
     // formatReal of the number read, every other field as its text (Handle and the Whole cells as

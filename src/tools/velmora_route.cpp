@@ -2,14 +2,15 @@
 //
 //   velmora-route blank OUT         write the route of a freshly started editor
 //   velmora-route normalize IN OUT  read IN and write it again as the editor saves it
-//   velmora-route check IN          read IN and report every value that could not be saved
+//   velmora-route check IN          read IN as the editor loads it; report why it would not load,
+//                                   or else every value that could not be saved again
 //
 // Exit status: 0 success, 1 a file was refused (or could not be read or written), 2 wrong usage.
 // Problems go to standard error as FILE:LINE:FIELD: message (FILE: message when no line applies).
 // Files are written through QSaveFile: an existing OUT is replaced whole or left as it was.
 //
 // Adding a command: write one `int commandName(const QStringList& args)` that parses its own
-// arguments and options (returning usageError() on a mistake), and add a line to kCommands.
+// arguments and options (returning usageError() on a mistake), and add a line to commands().
 
 #include "routefile/route_file.h"
 
@@ -45,6 +46,7 @@ int cmdBlank(const QStringList& args);
 int cmdNormalize(const QStringList& args);
 int cmdCheck(const QStringList& args);
 
+// One command of the tool: its name and arguments for the usage text, and the function that runs it.
 struct Command {
     QString name;
     QString arguments;
@@ -57,7 +59,9 @@ const QList<Command>& commands() {
         {u"blank"_s, u"OUT"_s, u"write the route of a freshly started editor to OUT"_s, cmdBlank},
         {u"normalize"_s, u"IN OUT"_s, u"read the route file IN and write it to OUT as the editor saves it"_s,
          cmdNormalize},
-        {u"check"_s, u"IN"_s, u"read the route file IN and report every value that could not be saved"_s,
+        {u"check"_s, u"IN"_s,
+         u"read the route file IN as the editor loads it; report why it would not load, or else every value "
+         u"that could not be saved again"_s,
          cmdCheck},
     };
     return list;
