@@ -1,3 +1,18 @@
+// The event-script runner's contract, kept stable for the scenario tests and for anyone who
+// checks a behaviour without a window:
+//   One command per line; blank lines and lines starting with # are skipped. Controls are named
+//   as on the window, with the index in parentheses (List1(8), MSFlexGrid1(3), Text21). A text
+//   argument is written in double quotes; a list item by its 0-based index or its text in quotes.
+//   click CONTROL | click GRID ROW COL | click LIST ITEM       dblclick GRID ROW COL | LIST [ITEM] | LABEL
+//   select LIST ITEM...   type|set BOX "text"   clear BOX   backspace BOX N   dropdown COMBO
+//   choose COMBO ITEM   hover LABEL   scroll GRID   press Y   move Y   release
+//   answer yes|no   file "PATH"|cancel   close main|Viewer   click Viewer.Command1(N)   frame "PATH.png"
+//   print CONTROL | GRID ROW COL | GRID | fillrow GRID COL | boxrow BOX | pickcolumn oncoming|route
+//         | selectedlimit | oncoming | focus | progress | help | simplehelp | canvas | panels
+//         | viewer [FIELD...]
+//   Output: MSG TITLE ICON TEXT, ASK TITLE TEXT -> yes|no, FILE open|save -> PATH|cancel,
+//   VIEWER Main|IndexLoad, SOUND prepare|play CHANNEL [PATH], and the printed values.
+//   A script error prints "ERROR line N: ..." on standard error and ends the run with status 2.
 #include "app/script_runner.h"
 
 #include "app/editor.h"
