@@ -646,6 +646,13 @@ ReadResult readRouteFile(const QString& path) {
         r.error = fileError(RouteFileErrorKind::IsDirectory, path, u"「%1」はフォルダです"_s.arg(path));
         return r;
     }
+    // A named pipe would block the open and a device may never end: only ordinary files are read.
+    if (info.exists() && !info.isFile()) {
+        ReadResult r;
+        r.document = RouteDocument::blank();
+        r.error = fileError(RouteFileErrorKind::CannotOpen, path, u"「%1」はファイルではありません"_s.arg(path));
+        return r;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ReadResult r;
