@@ -137,7 +137,10 @@ bool AssetController::scanTrainFolder() {
 std::optional<ImageMeasure> AssetController::measureImage(const QString& path, bool reportFailure) {
     if (!path.isEmpty()) {
         QImageReader reader(path, "bmp");
-        const QSize size = reader.size();
+        QSize size = reader.size();
+        // A bitmap whose rows are stored top-down has a negative height in its header.
+        if (size.width() > 0 && size.height() < 0)
+            size.setHeight(-size.height());
         if (size.isValid() && size.width() > 0 && size.height() > 0)
             return ImageMeasure{size.width(), size.height()};
     }

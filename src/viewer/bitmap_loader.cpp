@@ -10,7 +10,10 @@ QImage BitmapLoader::load(const QString& path) {
     if (path.isEmpty()) return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // A bitmap whose rows are stored top-down has a negative height in its header.
+    if (size.width() > 0 && size.height() < 0)
+        size.setHeight(-size.height());
     if (!size.isValid() || size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide ||
         qint64(size.width()) * size.height() > kMaxPixels)
         return {};
