@@ -2,19 +2,29 @@
 //
 //   velmora-route blank OUT         write the route of a freshly started editor
 //   velmora-route normalize IN OUT  read IN and write it again as the editor saves it
-//   velmora-route check IN          read IN as the editor loads it; report why it would not load,
-//                                   or else every value that could not be saved again
+//   velmora-route check [--asset-root DIR] IN
+//                                   read IN as the editor loads it; report why it would not load,
+//                                   or else every problem of the route (route_check.h), the files
+//                                   of the install folder DIR included
+//   velmora-route dump IN           write IN as JSON to standard output (route_dump.h)
+//   velmora-route undump JSON OUT   write the route of a dump as a route file
 //
-// Exit status: 0 success, 1 a file was refused (or could not be read or written), 2 wrong usage.
-// Problems go to standard error as FILE:LINE:FIELD: message (FILE: message when no line applies).
+// Exit status: 0 success, 1 a file was refused (or could not be read or written) or the check found
+// an error, 2 wrong usage.
+// Problems go to standard error as FILE:LINE:FIELD: error|warning|note: message (FILE: ... when no
+// line applies).
 // Files are written through QSaveFile: an existing OUT is replaced whole or left as it was.
 //
 // Adding a command: write one `int commandName(const QStringList& args)` that parses its own
 // arguments and options (returning usageError() on a mistake), and add a line to commands().
 
+#include "routefile/route_check.h"
+#include "routefile/route_dump.h"
 #include "routefile/route_file.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -34,17 +44,22 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+void report(const QString& file, int line, int field, const QString& severity, const QString& message) {
+    QString where = file;
+    if (line > 0) where += u":%1"_s.arg(line);
+    if (field > 0) where += u":%1"_s.arg(field);
+    print(stderr, u"%1: %2: %3\n"_s.arg(where, severity, message));
+}
+
 void report(const QString& file, const RouteFileError& e) {
-    if (e.line > 0)
-        print(stderr,
-              u"%1:%2:%3: %4\n"_s.arg(file, QString::number(e.line), QString::number(e.field), e.message));
-    else
-        print(stderr, u"%1: %2\n"_s.arg(file, e.message));
+    report(file, e.line, e.field, u"error"_s, e.message);
 }
 
 int cmdBlank(const QStringList& args);
 int cmdNormalize(const QStringList& args);
 int cmdCheck(const QStringList& args);
+int cmdDump(const QStringList& args);
+int cmdUndump(const QStringList& args);
 
 // One command of the tool: its name and arguments for the usage text, and the function that runs it.
 struct Command {
@@ -59,10 +74,17 @@ const QList<Command>& commands() {
         {u"blank"_s, u"OUT"_s, u"write the route of a freshly started editor to OUT"_s, cmdBlank},
         {u"normalize"_s, u"IN OUT"_s, u"read the route file IN and write it to OUT as the editor saves it"_s,
          cmdNormalize},
-        {u"check"_s, u"IN"_s,
-         u"read the route file IN as the editor loads it; report why it would not load, or else every value "
-         u"that could not be saved again"_s,
+        {u"check"_s, u"[--asset-root DIR] IN"_s,
+         u"read the route file IN as the editor loads it and report every problem as "
+         u"FILE:LINE:FIELD: error|warning: message; with --asset-root also the folders, images and "
+         u"sounds against the install folder DIR; exit 1 when there is an error"_s,
          cmdCheck},
+        {u"dump"_s, u"IN"_s,
+         u"write the route file IN to standard output as UTF-8 JSON (tables by name, rows by ID, "
+         u"columns by header, empty cells left out)"_s,
+         cmdDump},
+        {u"undump"_s, u"JSON OUT"_s, u"write the route of the dump JSON to the route file OUT"_s,
+         cmdUndump},
     };
     return list;
 }
@@ -71,7 +93,7 @@ QString usageText() {
     QString text = u"usage: velmora-route COMMAND ARGUMENTS\n\ncommands:\n"_s;
     for (const Command& c : commands())
         text += u"  %1 %2\n      %3\n"_s.arg(c.name, c.arguments, c.summary);
-    text += u"\nexit status: 0 success, 1 refused or unreadable file, 2 wrong usage\n"_s;
+    text += u"\nexit status: 0 success, 1 refused or unreadable file or an error found, 2 wrong usage\n"_s;
     return text;
 }
 
@@ -80,7 +102,7 @@ int usageError(const QString& why) {
     return kExitUsage;
 }
 
-// Checks the number of plain arguments of a command; no command takes options yet.
+// Checks the number of plain arguments of a command that takes no options.
 bool expectArguments(const QString& command, const QStringList& args, int count, int* exitCode) {
     for (const QString& a : args)
         if (a.startsWith(u'-') && a.size() > 1) {
@@ -128,17 +150,72 @@ int cmdNormalize(const QStringList& args) {
 }
 
 int cmdCheck(const QStringList& args) {
+    RouteCheckOptions options;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--asset-root"_s) {
+            if (i + 1 >= args.size()) return usageError(u"check: --asset-root needs a folder"_s);
+            options.assetRoot = args[++i];
+        } else if (a.startsWith(u"--asset-root="_s)) {
+            options.assetRoot = a.mid(13);
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return usageError(u"check: unknown option %1"_s.arg(a));
+        } else {
+            files.append(a);
+        }
+    }
+    if (files.size() != 1)
+        return usageError(u"check takes 1 argument(s), got %1"_s.arg(files.size()));
+    if (options.assetRoot && !QFileInfo(*options.assetRoot).isDir())
+        return usageError(u"check: the install folder %1 is not a folder"_s.arg(*options.assetRoot));
+    const QString& in = files[0];
+    const ReadResult r = readRouteFile(in);
+    if (r.error) {
+        report(in, *r.error);
+        return kExitRefused;
+    }
+    bool anyError = false;
+    for (const RouteProblem& p : checkRoute(r.document, options)) {
+        report(in, p.line, p.field, severityName(p.severity), p.message);
+        anyError = anyError || p.severity == CheckSeverity::Error;
+    }
+    return anyError ? kExitRefused : kExitOk;
+}
+
+int cmdDump(const QStringList& args) {
     int rc = 0;
-    if (!expectArguments(u"check"_s, args, 1, &rc)) return rc;
+    if (!expectArguments(u"dump"_s, args, 1, &rc)) return rc;
     const ReadResult r = readRouteFile(args[0]);
     if (r.error) {
         report(args[0], *r.error);
         return kExitRefused;
     }
-    const QList<RouteFileError> problems = routeFileProblems(r.document);
+    const QByteArray json = dumpRoute(r.document);
+    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitRefused;
+}
+
+int cmdUndump(const QStringList& args) {
+    int rc = 0;
+    if (!expectArguments(u"undump"_s, args, 2, &rc)) return rc;
+    QFile f(args[0]);
+    if (!f.open(QIODevice::ReadOnly)) {
+        report(args[0], 0, 0, u"error"_s, u"ファイルを開けません: %1"_s.arg(f.errorString()));
+        return kExitRefused;
+    }
+    const UndumpResult u = undumpRoute(f.readAll());
+    if (!u.error.isEmpty()) {
+        report(args[0], u.line, 0, u"error"_s, u.error);
+        return kExitRefused;
+    }
+    // Values the route file cannot hold are reported against the dump, by the place of the value
+    // (route file lines would mean nothing there), all at once.
+    const QList<RouteFileError> problems = routeFileProblems(u.document);
     for (const RouteFileError& e : problems)
-        report(args[0], e);
-    return problems.isEmpty() ? kExitOk : kExitRefused;
+        report(args[0], 0, 0, u"error"_s, e.message);
+    if (!problems.isEmpty()) return kExitRefused;
+    return save(u.document, args[1], args[0]);
 }
 
 } // namespace
