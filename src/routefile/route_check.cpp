@@ -385,8 +385,9 @@ class Checker {
                 const double end = number(r, s.start + 1);
                 if (end < start)
                     error(CheckKind::SectionEnd, routeSlot(r, s.start + 1),
-                          u"%1 %2 が%3 %4 より前です"_s.arg(routePlace(r, s.start + 1), formatReal(end),
-                                                        routePlace(r, s.start), formatReal(start)));
+                          u"%1%2 が「%3」%4 より前です"_s.arg(routePlace(r, s.start + 1), formatReal(end),
+                                                          columnHeader(TableKind::RouteData, s.start),
+                                                          formatReal(start)));
                 const bool image = std::any_of(s.numbers.begin(), s.numbers.end(),
                                                [&](int c) { return whole(r, c) != 0; });
                 if ((start != 0 || end != 0) && !image)
