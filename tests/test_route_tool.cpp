@@ -67,6 +67,8 @@ class TestRouteTool : public QObject {
     void usage_data();
     void usage();
     void help();
+    void checkWithInstallFolder();
+    void dumpUndump();
     void unwritableOutput();
 
   private:
@@ -141,7 +143,7 @@ void TestRouteTool::normalizeRefusesBadInput() {
     QCOMPARE(
         errorLines(b).value(0),
         big +
-            u":143:3: 線路初期設定 ID 1 の「Ｙ座標」の値「99999999999」は整数の範囲（-2147483648～2147483647）を超えています"_s);
+            u":143:3: error: 線路初期設定 ID 1 の「Ｙ座標」の値「99999999999」は整数の範囲（-2147483648～2147483647）を超えています"_s);
 }
 
 void TestRouteTool::check_data() {
@@ -168,8 +170,8 @@ void TestRouteTool::check_data() {
                                        << u"基本初期設定の「加速度」の「fast」は数値ではありません"_s;
     QTest::newRow("bad Handle") << withField(blank, 22, 1, "\"two\"") << 1 << u"22:1"_s
                                 << u"基本初期設定の「ハンドル」の「two」は数値ではありません"_s;
-    QTest::newRow("whole beyond 32 bits") << withField(blank, 280, 98, "2147483648") << 1 << u"280:98"_s
-                                          << u"路線データ入力 ID 0 の「制限開始距離11」の値「2147483648」"_s;
+    QTest::newRow("whole beyond 32 bits") << withField(blank, 280, 10, "2147483648") << 1 << u"280:10"_s
+                                          << u"路線データ入力 ID 0 の「駅No」の値「2147483648」"_s;
 }
 
 void TestRouteTool::check() {
@@ -181,13 +183,13 @@ void TestRouteTool::check() {
     QVERIFY(test::touch(in, bytes));
     const Run r = runTool({u"check"_s, in});
     QCOMPARE(r.exitCode, exitCode);
-    const QStringList lines = errorLines(r);
+    const QStringList lines = errorLines(r).filter(u": error: "_s);
     if (position.isEmpty()) {
         QVERIFY2(lines.isEmpty(), qPrintable(r.err));
         return;
     }
     QCOMPARE(lines.size(), 1);
-    const QString prefix = u"%1:%2: "_s.arg(in, position);
+    const QString prefix = u"%1:%2: error: "_s.arg(in, position);
     QVERIFY2(lines[0].startsWith(prefix), qPrintable(lines[0]));
     QVERIFY2(lines[0].contains(messagePart), qPrintable(lines[0]));
 }
@@ -200,22 +202,30 @@ void TestRouteTool::checkReportsEveryProblem() {
     QVERIFY(test::touch(in, bytes));
     const Run r = runTool({u"check"_s, in});
     QCOMPARE(r.exitCode, 1);
-    const QStringList lines = errorLines(r);
+    const QStringList lines = errorLines(r).filter(u"「1e10」"_s) + errorLines(r).filter(u"ハンドル"_s) +
+                              errorLines(r).filter(u"-3000000000"_s);
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[0].startsWith(in + u":22:1: 基本初期設定の「ハンドル」"_s), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(in + u":143:3: 線路初期設定 ID 1 の「Ｙ座標」"_s), qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith(in + u":315:1: 路線データ入力 ID 35 の「着時」"_s), qPrintable(lines[2]));
+    QVERIFY2(lines.contains(in + u":22:1: error: 基本初期設定の「ハンドル」の「x」は数値ではありません"_s),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines[0].startsWith(in + u":143:3: error: 線路初期設定 ID 1 の「Ｙ座標」"_s), qPrintable(lines[0]));
+    QVERIFY2(lines[2].startsWith(in + u":315:1: error: 路線データ入力 ID 35 の「着時」"_s), qPrintable(lines[2]));
 }
 
 void TestRouteTool::usage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no command") << QStringList();
-    QTest::newRow("unknown command") << QStringList{u"dump"_s, u"x"_s};
+    QTest::newRow("unknown command") << QStringList{u"lint"_s, u"x"_s};
     QTest::newRow("blank without OUT") << QStringList{u"blank"_s};
     QTest::newRow("blank with two files") << QStringList{u"blank"_s, u"a"_s, u"b"_s};
     QTest::newRow("normalize with one file") << QStringList{u"normalize"_s, u"a"_s};
     QTest::newRow("check without IN") << QStringList{u"check"_s};
-    QTest::newRow("unknown option") << QStringList{u"check"_s, u"--asset-root"_s, u"x"_s};
+    QTest::newRow("asset root without IN") << QStringList{u"check"_s, u"--asset-root"_s, u"x"_s};
+    QTest::newRow("asset root without folder") << QStringList{u"check"_s, u"x.csv"_s, u"--asset-root"_s};
+    QTest::newRow("asset root not a folder")
+        << QStringList{u"check"_s, u"--asset-root"_s, u"/no/such/folder"_s, u"x.csv"_s};
+    QTest::newRow("unknown option") << QStringList{u"check"_s, u"--strict"_s, u"x.csv"_s};
+    QTest::newRow("dump without IN") << QStringList{u"dump"_s};
+    QTest::newRow("undump without OUT") << QStringList{u"undump"_s, u"a.json"_s};
 }
 
 void TestRouteTool::usage() {
@@ -231,6 +241,58 @@ void TestRouteTool::help() {
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains(u"normalize IN OUT"_s));
     QVERIFY(r.err.isEmpty());
+}
+
+void TestRouteTool::checkWithInstallFolder() {
+    // A route whose one station image is missing: without the install folder it is clean but for
+    // the note; with it, the image is an error.
+    RouteDocument doc = RouteDocument::blank();
+    doc.basic[RouteFolder] = u"Line"_s;
+    doc.basic[TrainFolder] = u"Train"_s;
+    doc.basic[Handle] = u"1"_s;
+    doc.basic[AtcSound2] = doc.basic[AtcSound3] = u"ATC"_s;
+    doc.station.setCell(1, 1, u"駅A"_s);
+    const QString in = path(u"assets.csv"_s);
+    QVERIFY(!saveRouteFile(doc, in));
+    const QString root = path(u"install"_s);
+    QVERIFY(test::touch(root + u"/路線素材/Line/day/駅/other.bmp"_s));
+    QVERIFY(test::touch(root + u"/列車/Train/day/x.bmp"_s));
+    QVERIFY(test::touch(root + u"/列車/ATC.wav"_s));
+
+    const Run without = runTool({u"check"_s, in});
+    QCOMPARE(without.exitCode, 0);
+    QCOMPARE(errorLines(without), QStringList{in + u": note: インストールフォルダの指定（--asset-root）がないため、"
+                                                    u"フォルダと画像・音のファイルは確かめていません"_s});
+    const Run with = runTool({u"check"_s, u"--asset-root"_s, root, in});
+    QCOMPARE(with.exitCode, 1);
+    QCOMPARE(errorLines(with),
+             QStringList{in + u":161:1: error: 駅初期設定 ID 1 の「駅名」の「駅A」: 「路線素材/Line/day/駅/駅A.bmp」がありません"_s});
+    QCOMPARE(runTool({u"check"_s, u"--asset-root="_s + root, in}).err, with.err);
+}
+
+void TestRouteTool::dumpUndump() {
+    QByteArray bytes = withField(blankBytes(), 280, 7, cp932::encode(u"\"始発,駅\""_s).bytes);
+    bytes = withField(bytes, 24, 1, "1.5");
+    const QString in = path(u"d.csv"_s);
+    QVERIFY(test::touch(in, bytes));
+    const Run d = runTool({u"dump"_s, in});
+    QCOMPARE(d.exitCode, 0);
+    QVERIFY(d.err.isEmpty());
+    QVERIFY(d.out.contains(u"\"RouteDataTable\": {\n    \"0\": {\n      \"駅名\": \"始発,駅\"\n    }\n  }"_s));
+    QVERIFY(d.out.contains(u"\"Acceleration\": \"1.5\""_s));
+    const QString json = path(u"d.json"_s);
+    QVERIFY(test::touch(json, d.out.toUtf8()));
+    const QString out = path(u"d-out.csv"_s);
+    QCOMPARE(runTool({u"undump"_s, json, out}).exitCode, 0);
+    QCOMPARE(test::readAll(out), bytes);
+    // A dump with a value the route file cannot hold: nothing written, the value named.
+    QVERIFY(test::touch(json, QString(d.out).replace(u"始発,駅"_s, u"始発\\\"駅"_s).toUtf8()));
+    const QString refused = path(u"refused.csv"_s);
+    const Run u = runTool({u"undump"_s, json, refused});
+    QCOMPARE(u.exitCode, 1);
+    QCOMPARE(errorLines(u), QStringList{json + u": error: 路線データ入力 ID 0 の「駅名」に保存できない文字「\"」があります"_s});
+    QVERIFY(!QFile::exists(refused));
+    QCOMPARE(runTool({u"dump"_s, path(u"none.csv"_s)}).exitCode, 1);
 }
 
 void TestRouteTool::unwritableOutput() {
