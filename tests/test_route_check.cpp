@@ -63,7 +63,8 @@ RouteDocument cleanRoute() {
                               {"10", "5", "0", "10", "6", "0", "中間", "1200"},
                               {"10", "10", "0", "0", "0", "0", "終点", "1000"}};
     for (int id = 0; id < 3; ++id) {
-        for (int c = 1; c <= 8; ++c) doc.routeData.setCell(id + 1, c, QString::fromUtf8(rows[id][c - 1]));
+        for (int c = 1; c <= 8; ++c)
+            doc.routeData.setCell(id + 1, c, QString::fromUtf8(rows[id][c - 1]));
         doc.routeData.setCell(id + 1, 10, u"1"_s);
         doc.routeData.setCell(id + 1, 15, u"1"_s);
     }
@@ -85,10 +86,10 @@ bool assetsFixture(const QString& root) {
     const QString r = root + u"/路線素材/Line/"_s;
     const QString t = root + u"/列車/Train/"_s;
     bool ok = true;
-    for (const QString& f : {r + u"day/駅/駅A.bmp"_s, r + u"day/線路/線路A.bmp"_s, r + u"day/近景背景/田園.bmp"_s,
-                             r + u"Bell.WAV"_s, r + u"day/駅/notes.txt"_s, t + u"ドア開.wav"_s,
-                             t + u"day/先頭車.bmp"_s, root + u"/列車/ATC1.wav"_s,
-                             root + u"/列車/NoDay/ドア開.wav"_s})
+    for (const QString& f :
+         {r + u"day/駅/駅A.bmp"_s, r + u"day/線路/線路A.bmp"_s, r + u"day/近景背景/田園.bmp"_s,
+          r + u"Bell.WAV"_s, r + u"day/駅/notes.txt"_s, t + u"ドア開.wav"_s, t + u"day/先頭車.bmp"_s,
+          root + u"/列車/ATC1.wav"_s, root + u"/列車/NoDay/ドア開.wav"_s})
         ok = ok && test::touch(f);
     return ok;
 }
@@ -149,8 +150,8 @@ void TestRouteCheck::routeData_data() {
         {u"281:4: error: 路線データ入力 ID 1 の発時刻 10:04:00 が着時刻 10:05:00 より前です（着時刻が発時刻の後です）"_s});
     row("arrival before the previous departure", {u"R 1 1=9"_s, u"R 1 2=59"_s},
         {u"281:1: error: 路線データ入力 ID 1 の着時刻 9:59:00 が ID 0 の発時刻 10:00:00 より前です"_s});
-    row("passing midnight", {u"R 0 4=23"_s, u"R 0 5=58"_s, u"R 1 1=0"_s, u"R 1 2=3"_s, u"R 1 4=0"_s, u"R 2 1=0"_s},
-        {});
+    row("passing midnight",
+        {u"R 0 4=23"_s, u"R 0 5=58"_s, u"R 1 1=0"_s, u"R 1 2=3"_s, u"R 1 4=0"_s, u"R 2 1=0"_s}, {});
     row("equal times", {u"R 1 5=5"_s}, {});
     // Station distance and section lengths.
     row("station without distance", {u"R 2 8="_s},
@@ -226,7 +227,8 @@ void TestRouteCheck::installFolder_data() {
     row("train folder without day", {u"B TrainFolder=NoDay"_s},
         {u"4:1: error: 基本初期設定の「列車ﾌｫﾙﾀﾞ名」「NoDay」: dayフォルダを作成してください"_s});
     row("train sounds, crew and shared files",
-        {u"B DoorCloseSound=ドア閉"_s, u"B CrewVehicle3.Image=先頭車開"_s, u"B LightImage=前照灯"_s, u"K 1 6=ドア開"_s},
+        {u"B DoorCloseSound=ドア閉"_s, u"B CrewVehicle3.Image=先頭車開"_s, u"B LightImage=前照灯"_s,
+         u"K 1 6=ドア開"_s},
         {u"13:1: error: 基本初期設定の「乗 務 車(一般)」の「先頭車開」: 「列車/Train/day/先頭車開.bmp」がありません"_s,
          u"13:7: error: 基本初期設定の「ドア閉音」の「ドア閉」: 「列車/Train/ドア閉.wav」がありません"_s,
          u"14:1: error: 基本初期設定の「ラ イ ト」の「前照灯」: 「列車/前照灯.bmp」がありません"_s});
@@ -249,7 +251,8 @@ void TestRouteCheck::withoutInstallFolderOneNote() {
     QCOMPARE(problems[0].line, 0);
     // The folders are still required.
     apply(doc, {u"B RouteFolder="_s});
-    QCOMPARE(report(doc), QStringList{u"3:1: warning: 基本初期設定の「路線ﾌｫﾙﾀﾞ名」が空です（必須の項目です）"_s});
+    QCOMPARE(report(doc),
+             QStringList{u"3:1: warning: 基本初期設定の「路線ﾌｫﾙﾀﾞ名」が空です（必須の項目です）"_s});
 }
 
 void TestRouteCheck::messagesAreTheEditors() {
@@ -266,9 +269,9 @@ void TestRouteCheck::messagesAreTheEditors() {
 void TestRouteCheck::dumpUndumpIsByteIdentical() {
     // Texts that JSON must escape, a comma, full-width and half-width kana, numbers of every kind.
     RouteDocument doc = cleanRoute();
-    apply(doc, {u"B RouteName=a,b \\ \t ﾊﾝｶｸ"_s, u"B Acceleration=1.65"_s, u"B LightX=-2.25"_s, u"B Handle=２"_s,
-                u"O8 10 44=電留後"_s, u"O8 10 3=-90"_s, u"R 35 98=2147483647"_s, u"F 50 1=山"_s,
-                u"K 1 2=0"_s});
+    apply(doc,
+          {u"B RouteName=a,b \\ \t ﾊﾝｶｸ"_s, u"B Acceleration=1.65"_s, u"B LightX=-2.25"_s, u"B Handle=２"_s,
+           u"O8 10 44=電留後"_s, u"O8 10 3=-90"_s, u"R 35 98=2147483647"_s, u"F 50 1=山"_s, u"K 1 2=0"_s});
     const QByteArray file = writeRouteFile(doc).bytes;
     const ReadResult read = readRouteFile(file);
     QVERIFY(!read.error);
@@ -279,7 +282,8 @@ void TestRouteCheck::dumpUndumpIsByteIdentical() {
     QCOMPARE(writeRouteFile(back.document).bytes, file);
     QCOMPARE(dumpRoute(back.document), json);
     // The blank route too.
-    const QByteArray blank = writeRouteFile(readRouteFile(writeRouteFile(RouteDocument::blank()).bytes).document).bytes;
+    const QByteArray blank =
+        writeRouteFile(readRouteFile(writeRouteFile(RouteDocument::blank()).bytes).document).bytes;
     QCOMPARE(writeRouteFile(undumpRoute(dumpRoute(readRouteFile(blank).document)).document).bytes, blank);
 }
 
@@ -287,9 +291,11 @@ void TestRouteCheck::dumpLeavesOutEmptyValuesInFileOrder() {
     const ReadResult read = readRouteFile(writeRouteFile(cleanRoute()).bytes);
     const QString json = QString::fromUtf8(dumpRoute(read.document));
     // Row ID 2: only what it holds, in column order, one value a line.
-    QVERIFY2(json.contains(u"    \"2\": {\n      \"着時\": \"10\",\n      \"着分\": \"10\",\n      \"駅名\": \"終点\",\n"
-                           u"      \"駅間距離\": \"1000\",\n      \"駅No\": \"1\",\n      \"主線路No\": \"1\"\n    }"_s),
-             qPrintable(json));
+    QVERIFY2(
+        json.contains(
+            u"    \"2\": {\n      \"着時\": \"10\",\n      \"着分\": \"10\",\n      \"駅名\": \"終点\",\n"
+            u"      \"駅間距離\": \"1000\",\n      \"駅No\": \"1\",\n      \"主線路No\": \"1\"\n    }"_s),
+        qPrintable(json));
     QVERIFY(!json.contains(u"\"着秒\""_s));
     QVERIFY(json.indexOf(u"\"BasicSettings\""_s) < json.indexOf(u"\"OncomingTables\""_s));
     QVERIFY(json.indexOf(u"\"TrackTable\""_s) < json.indexOf(u"\"RouteDataTable\""_s));
@@ -303,19 +309,20 @@ void TestRouteCheck::undumpRefuses_data() {
     const QByteArray head = "{\n  \"format\": \"velmora-route dump 1\",\n";
     QTest::newRow("not JSON") << QByteArray("{\n  \"format\": \n") << 3 << u"JSON として読めません"_s;
     QTest::newRow("no format") << QByteArray("{}") << 0 << u"「format」"_s;
-    QTest::newRow("unknown table") << (head + "  \"Tracks\": {}\n}") << 3 << u"「Tracks」という表はありません"_s;
-    QTest::newRow("unknown basic field") << (head + "  \"BasicSettings\": {\"Speed\": \"1\"}\n}") << 3
-                                         << u"「Speed」という項目はありません"_s;
-    QTest::newRow("row beyond the table") << (head + "  \"StationTable\": {\n    \"11\": {}\n  }\n}") << 4
-                                          << u"ID「11」の行はありません"_s;
-    QTest::newRow("route data has ID 0") << (head + "  \"TrackTable\": {\"0\": {}}\n}") << 3
-                                         << u"ID「0」の行はありません"_s;
+    QTest::newRow("unknown table") << (head + "  \"Tracks\": {}\n}") << 3
+                                   << u"「Tracks」という表はありません"_s;
+    QTest::newRow("unknown basic field")
+        << (head + "  \"BasicSettings\": {\"Speed\": \"1\"}\n}") << 3 << u"「Speed」という項目はありません"_s;
+    QTest::newRow("row beyond the table")
+        << (head + "  \"StationTable\": {\n    \"11\": {}\n  }\n}") << 4 << u"ID「11」の行はありません"_s;
+    QTest::newRow("route data has ID 0")
+        << (head + "  \"TrackTable\": {\"0\": {}}\n}") << 3 << u"ID「0」の行はありません"_s;
     QTest::newRow("unknown column") << (head + "  \"RouteDataTable\": {\"0\": {\"駅名X\": \"a\"}}\n}") << 3
                                     << u"「駅名X」という列はありません"_s;
     QTest::newRow("number value") << (head + "  \"RouteDataTable\": {\"0\": {\n \"着時\": 10}}\n}") << 4
                                   << u"の値が文字列ではありません"_s;
-    QTest::newRow("unknown oncoming table") << (head + "  \"OncomingTables\": {\"対向車9\": {}}\n}") << 3
-                                            << u"「対向車9」という表はありません"_s;
+    QTest::newRow("unknown oncoming table")
+        << (head + "  \"OncomingTables\": {\"対向車9\": {}}\n}") << 3 << u"「対向車9」という表はありません"_s;
 }
 
 void TestRouteCheck::undumpRefuses() {

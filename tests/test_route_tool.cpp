@@ -207,8 +207,10 @@ void TestRouteTool::checkReportsEveryProblem() {
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.contains(in + u":22:1: error: 基本初期設定の「ハンドル」の「x」は数値ではありません"_s),
              qPrintable(lines.join(u'\n')));
-    QVERIFY2(lines[0].startsWith(in + u":143:3: error: 線路初期設定 ID 1 の「Ｙ座標」"_s), qPrintable(lines[0]));
-    QVERIFY2(lines[2].startsWith(in + u":315:1: error: 路線データ入力 ID 35 の「着時」"_s), qPrintable(lines[2]));
+    QVERIFY2(lines[0].startsWith(in + u":143:3: error: 線路初期設定 ID 1 の「Ｙ座標」"_s),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[2].startsWith(in + u":315:1: error: 路線データ入力 ID 35 の「着時」"_s),
+             qPrintable(lines[2]));
 }
 
 void TestRouteTool::usage_data() {
@@ -261,12 +263,16 @@ void TestRouteTool::checkWithInstallFolder() {
 
     const Run without = runTool({u"check"_s, in});
     QCOMPARE(without.exitCode, 0);
-    QCOMPARE(errorLines(without), QStringList{in + u": note: インストールフォルダの指定（--asset-root）がないため、"
-                                                    u"フォルダと画像・音のファイルは確かめていません"_s});
+    QCOMPARE(errorLines(without),
+             QStringList{in + u": note: インストールフォルダの指定（--asset-root）がないため、"
+                              u"フォルダと画像・音のファイルは確かめていません"_s});
     const Run with = runTool({u"check"_s, u"--asset-root"_s, root, in});
     QCOMPARE(with.exitCode, 1);
-    QCOMPARE(errorLines(with),
-             QStringList{in + u":161:1: error: 駅初期設定 ID 1 の「駅名」の「駅A」: 「路線素材/Line/day/駅/駅A.bmp」がありません"_s});
+    QCOMPARE(
+        errorLines(with),
+        QStringList{
+            in +
+            u":161:1: error: 駅初期設定 ID 1 の「駅名」の「駅A」: 「路線素材/Line/day/駅/駅A.bmp」がありません"_s});
     QCOMPARE(runTool({u"check"_s, u"--asset-root="_s + root, in}).err, with.err);
 }
 
@@ -278,7 +284,8 @@ void TestRouteTool::dumpUndump() {
     const Run d = runTool({u"dump"_s, in});
     QCOMPARE(d.exitCode, 0);
     QVERIFY(d.err.isEmpty());
-    QVERIFY(d.out.contains(u"\"RouteDataTable\": {\n    \"0\": {\n      \"駅名\": \"始発,駅\"\n    }\n  }"_s));
+    QVERIFY(
+        d.out.contains(u"\"RouteDataTable\": {\n    \"0\": {\n      \"駅名\": \"始発,駅\"\n    }\n  }"_s));
     QVERIFY(d.out.contains(u"\"Acceleration\": \"1.5\""_s));
     const QString json = path(u"d.json"_s);
     QVERIFY(test::touch(json, d.out.toUtf8()));
@@ -290,7 +297,9 @@ void TestRouteTool::dumpUndump() {
     const QString refused = path(u"refused.csv"_s);
     const Run u = runTool({u"undump"_s, json, refused});
     QCOMPARE(u.exitCode, 1);
-    QCOMPARE(errorLines(u), QStringList{json + u": error: 路線データ入力 ID 0 の「駅名」に保存できない文字「\"」があります"_s});
+    QCOMPARE(
+        errorLines(u),
+        QStringList{json + u": error: 路線データ入力 ID 0 の「駅名」に保存できない文字「\"」があります"_s});
     QVERIFY(!QFile::exists(refused));
     QCOMPARE(runTool({u"dump"_s, path(u"none.csv"_s)}).exitCode, 1);
 }

@@ -24,9 +24,15 @@ constexpr int kSpecials = 4;
 // A step back in time larger than this is taken as the run passing midnight.
 constexpr int kMidnightStep = 12 * 3600;
 
-int limitStartCol(int k) { return 78 + 2 * (k - 1); } // k = 1..11
-int limitCodeCol(int k) { return 79 + 2 * (k - 1); }  // k = 1..10
-int gradientDistanceCol(int k) { return 16 + 3 * (k - 1); }
+int limitStartCol(int k) {
+    return 78 + 2 * (k - 1);
+} // k = 1..11
+int limitCodeCol(int k) {
+    return 79 + 2 * (k - 1);
+} // k = 1..10
+int gradientDistanceCol(int k) {
+    return 16 + 3 * (k - 1);
+}
 
 // The live messages span two lines; a report line holds one.
 QString oneLine(QString text) {
@@ -78,9 +84,9 @@ QString gradientOrderMessage(int id, int k, qint32 before, qint32 distance) {
 
 // One folder of the install folder whose files the route names.
 struct AssetGroup {
-    QString dir;      // full path; empty when its folder is missing
-    QString shown;    // the folder relative to the install folder, for messages
-    QString ext;      // ".bmp" or ".wav"
+    QString dir;       // full path; empty when its folder is missing
+    QString shown;     // the folder relative to the install folder, for messages
+    QString ext;       // ".bmp" or ".wav"
     QList<int> values; // the slots of the values naming files in it
 };
 
@@ -109,10 +115,12 @@ class Checker {
         if (options_.assetRoot)
             assets(*options_.assetRoot);
         else
-            note(u"インストールフォルダの指定（--asset-root）がないため、フォルダと画像・音のファイルは確かめていません"_s);
-        std::stable_sort(problems_.begin(), problems_.end(), [](const RouteProblem& a, const RouteProblem& b) {
-            return a.line != b.line ? a.line < b.line : a.field < b.field;
-        });
+            note(
+                u"インストールフォルダの指定（--asset-root）がないため、フォルダと画像・音のファイルは確かめていません"_s);
+        std::stable_sort(problems_.begin(), problems_.end(),
+                         [](const RouteProblem& a, const RouteProblem& b) {
+                             return a.line != b.line ? a.line < b.line : a.field < b.field;
+                         });
         return problems_;
     }
 
@@ -132,7 +140,9 @@ class Checker {
         p.message = message;
         problems_.append(p);
     }
-    void error(CheckKind kind, int slot, const QString& message) { add(CheckSeverity::Error, kind, slot, message); }
+    void error(CheckKind kind, int slot, const QString& message) {
+        add(CheckSeverity::Error, kind, slot, message);
+    }
     void warning(CheckKind kind, int slot, const QString& message) {
         add(CheckSeverity::Warning, kind, slot, message);
     }
@@ -164,17 +174,20 @@ class Checker {
                             u"%1が空です（必須の項目です）"_s.arg(place(basicSlot(f))));
         for (int f : {int(AtcSound2), int(AtcSound3)})
             if (doc_.basic[f].isEmpty())
-                warning(CheckKind::EmptyRequired, basicSlot(f), u"%1が空です（必須の項目です）"_s.arg(place(basicSlot(f))));
+                warning(CheckKind::EmptyRequired, basicSlot(f),
+                        u"%1が空です（必須の項目です）"_s.arg(place(basicSlot(f))));
         const std::optional<double> handle = handleValue(doc_.basic[Handle]);
         if (handle && *handle != 1 && *handle != 2)
             warning(CheckKind::NotInList, basicSlot(Handle),
-                    u"%1の「%2」は「１」でも「２」でもありません"_s.arg(place(basicSlot(Handle)), doc_.basic[Handle]));
+                    u"%1の「%2」は「１」でも「２」でもありません"_s.arg(place(basicSlot(Handle)),
+                                                                        doc_.basic[Handle]));
     }
 
     void listValue(int slot, const QString& text, const QStringList& values) {
         if (text.isEmpty() || values.contains(text)) return;
-        warning(CheckKind::NotInList, slot,
-                u"%1の「%2」はエディタの選択肢（%3）にありません"_s.arg(place(slot), text, values.join(u"、"_s)));
+        warning(
+            CheckKind::NotInList, slot,
+            u"%1の「%2」はエディタの選択肢（%3）にありません"_s.arg(place(slot), text, values.join(u"、"_s)));
     }
 
     void textLists() {
@@ -183,7 +196,7 @@ class Checker {
         listValue(basicSlot(MotorKind), doc_.basic[MotorKind], motor);
         listValue(basicSlot(Atc), doc_.basic[Atc], atc);
 
-        const QStringList behaviour = {u"停車"_s, u"通過"_s, u"追越"_s, u"退避"_s,
+        const QStringList behaviour = {u"停車"_s,   u"通過"_s,   u"追越"_s,  u"退避"_s,
                                        u"電留前"_s, u"電留中"_s, u"電留後"_s};
         const QStringList density = {u"過密"_s, u"普通"_s, u"寡少"_s};
         const QStringList count = {u"極多"_s, u"多"_s, u"普通"_s, u"少"_s, u"極少"_s};
@@ -202,9 +215,11 @@ class Checker {
             listValue(cellSlot(TableKind::NearScenery, 0, r, 2), doc_.nearScenery.cell(r, 2), {u"Ｔ"_s});
 
         const QStringList yesNo = {u"有"_s, u"無"_s};
-        const QList<std::pair<int, QStringList>> routeLists = {
-            {9, {u"停車"_s, u"通過"_s}}, {11, {u"対向"_s, u"島内"_s, u"島外"_s}}, {12, yesNo},
-            {13, yesNo},                  {14, {u"開"_s, u"閉"_s}}};
+        const QList<std::pair<int, QStringList>> routeLists = {{9, {u"停車"_s, u"通過"_s}},
+                                                               {11, {u"対向"_s, u"島内"_s, u"島外"_s}},
+                                                               {12, yesNo},
+                                                               {13, yesNo},
+                                                               {14, {u"開"_s, u"閉"_s}}};
         for (int r = 1; r <= kRouteRows; ++r) {
             for (const auto& [c, values] : routeLists)
                 listValue(routeSlot(r, c), route(r, c), values);
@@ -220,13 +235,16 @@ class Checker {
             TableKind target;
         };
         QList<Ref> refs = {{10, TableKind::Station}, {15, TableKind::Track}};
-        for (int k = 0; k < kSpecials; ++k) refs.append({28 + 3 * k, TableKind::Track});
-        for (int c : {40, 41}) refs.append({c, TableKind::NearScenery});
+        for (int k = 0; k < kSpecials; ++k)
+            refs.append({28 + 3 * k, TableKind::Track});
+        for (int c : {40, 41})
+            refs.append({c, TableKind::NearScenery});
         for (int k = 0; k < kSpecials; ++k) {
             refs.append({42 + 4 * k, TableKind::NearScenery});
             refs.append({43 + 4 * k, TableKind::NearScenery});
         }
-        for (int c : {58, 59}) refs.append({c, TableKind::FarScenery});
+        for (int c : {58, 59})
+            refs.append({c, TableKind::FarScenery});
         for (int k = 0; k < kSpecials; ++k) {
             refs.append({60 + 4 * k, TableKind::FarScenery});
             refs.append({61 + 4 * k, TableKind::FarScenery});
@@ -239,22 +257,24 @@ class Checker {
                 const int slot = routeSlot(r, ref.col);
                 if (*v < 1 || *v >= target.rows()) {
                     error(CheckKind::BadReference, slot,
-                          u"%1の %2 は%3の ID（1～%4）にありません"_s.arg(place(slot), QString::number(*v),
-                                                                   tableInfo(ref.target).caption,
-                                                                   QString::number(target.rows() - 1)));
+                          u"%1の %2 は%3の ID（1～%4）にありません"_s.arg(
+                              place(slot), QString::number(*v), tableInfo(ref.target).caption,
+                              QString::number(target.rows() - 1)));
                 } else if (target.cell(*v, 1).isEmpty()) {
                     error(CheckKind::EmptyReference, slot,
                           u"%1の %2 が指す%3が空です"_s.arg(place(slot), QString::number(*v),
-                                                          place(cellSlot(ref.target, 0, *v, 1))));
+                                                            place(cellSlot(ref.target, 0, *v, 1))));
                 }
             }
             if (!route(r, 7).isEmpty()) {
                 if (whole(r, 10) == 0)
                     warning(CheckKind::MissingReference, routeSlot(r, 10),
-                            u"%1が 0 です。駅名「%2」の行に駅の画像がありません"_s.arg(routePlace(r, 10), route(r, 7)));
+                            u"%1が 0 です。駅名「%2」の行に駅の画像がありません"_s.arg(routePlace(r, 10),
+                                                                                       route(r, 7)));
                 if (whole(r, 15) == 0)
                     warning(CheckKind::MissingReference, routeSlot(r, 15),
-                            u"%1が 0 です。駅名「%2」の区間に線路がありません"_s.arg(routePlace(r, 15), route(r, 7)));
+                            u"%1が 0 です。駅名「%2」の区間に線路がありません"_s.arg(routePlace(r, 15),
+                                                                                     route(r, 7)));
             }
         }
     }
@@ -279,8 +299,8 @@ class Checker {
                     if (v < 0 || v > top) {
                         inRange = false;
                         error(CheckKind::TimeRange, routeSlot(r, c),
-                              u"%1の %2 は 0～%3 の範囲にありません"_s.arg(routePlace(r, c), QString::number(v),
-                                                                      QString::number(top)));
+                              u"%1の %2 は 0～%3 の範囲にありません"_s.arg(
+                                  routePlace(r, c), QString::number(v), QString::number(top)));
                     }
                     parts[i] = v;
                     given = given || v != 0;
@@ -292,12 +312,11 @@ class Checker {
                 if (last && t < last->seconds && last->seconds - t <= kMidnightStep) {
                     const QString before = last->departure ? u"発時刻"_s : u"着時刻"_s;
                     const QString message =
-                        last->row == r
-                            ? u"%1 の%2 %3 が%4 %5 より前です（着時刻が発時刻の後です）"_s.arg(
-                                  rowName(r), what, timeText(t), before, timeText(last->seconds))
-                            : u"%1 の%2 %3 が ID %4 の%5 %6 より前です"_s.arg(rowName(r), what, timeText(t),
-                                                                            QString::number(last->row - 1),
-                                                                            before, timeText(last->seconds));
+                        last->row == r ? u"%1 の%2 %3 が%4 %5 より前です（着時刻が発時刻の後です）"_s.arg(
+                                             rowName(r), what, timeText(t), before, timeText(last->seconds))
+                                       : u"%1 の%2 %3 が ID %4 の%5 %6 より前です"_s.arg(
+                                             rowName(r), what, timeText(t), QString::number(last->row - 1),
+                                             before, timeText(last->seconds));
                     error(CheckKind::TimeOrder, routeSlot(r, first), message);
                 }
                 last = Last{t, r, departure};
@@ -316,11 +335,16 @@ class Checker {
 
     static QList<int> distanceCols() {
         QList<int> cols;
-        for (int k = 1; k <= kGradients; ++k) cols.append(gradientDistanceCol(k));
-        for (int k = 0; k < kSpecials; ++k) cols << 29 + 3 * k << 30 + 3 * k;
-        for (int k = 0; k < kSpecials; ++k) cols << 44 + 4 * k << 45 + 4 * k;
-        for (int k = 0; k < kSpecials; ++k) cols << 62 + 4 * k << 63 + 4 * k;
-        for (int k = 1; k <= kLimitSlots; ++k) cols.append(limitStartCol(k));
+        for (int k = 1; k <= kGradients; ++k)
+            cols.append(gradientDistanceCol(k));
+        for (int k = 0; k < kSpecials; ++k)
+            cols << 29 + 3 * k << 30 + 3 * k;
+        for (int k = 0; k < kSpecials; ++k)
+            cols << 44 + 4 * k << 45 + 4 * k;
+        for (int k = 0; k < kSpecials; ++k)
+            cols << 62 + 4 * k << 63 + 4 * k;
+        for (int k = 1; k <= kLimitSlots; ++k)
+            cols.append(limitStartCol(k));
         return cols;
     }
 
@@ -336,7 +360,8 @@ class Checker {
                 const int slot = routeSlot(r, c);
                 if (v < 0)
                     warning(CheckKind::NegativeDistance, slot,
-                            u"%1が %2 です。距離は駅からのメートルで、0 以上です"_s.arg(place(slot), formatReal(v)));
+                            u"%1が %2 です。距離は駅からのメートルで、0 以上です"_s.arg(place(slot),
+                                                                                        formatReal(v)));
                 else if (length < v)
                     error(CheckKind::SectionLength, slot,
                           u"%1の %2: %3"_s.arg(place(slot), formatReal(v), oneLine(distanceMessage(length))));
@@ -363,9 +388,9 @@ class Checker {
                 const std::optional<qint32> code = wholeValue(route(r, limitCodeCol(k)));
                 if (!code || isSpeedLimitCode(*code)) continue;
                 error(CheckKind::LimitCode, routeSlot(r, limitCodeCol(k)),
-                      u"%1の %2 は制限の一覧にない値です%3"_s.arg(routePlace(r, limitCodeCol(k)),
-                                                            QString::number(*code),
-                                                            *code == 50 ? u"（50 はありません）"_s : QString()));
+                      u"%1の %2 は制限の一覧にない値です%3"_s.arg(
+                          routePlace(r, limitCodeCol(k)), QString::number(*code),
+                          *code == 50 ? u"（50 はありません）"_s : QString()));
             }
         }
     }
@@ -376,9 +401,12 @@ class Checker {
             int start;
         };
         QList<Section> sections;
-        for (int k = 0; k < kSpecials; ++k) sections.append({{28 + 3 * k}, 29 + 3 * k});
-        for (int k = 0; k < kSpecials; ++k) sections.append({{42 + 4 * k, 43 + 4 * k}, 44 + 4 * k});
-        for (int k = 0; k < kSpecials; ++k) sections.append({{60 + 4 * k, 61 + 4 * k}, 62 + 4 * k});
+        for (int k = 0; k < kSpecials; ++k)
+            sections.append({{28 + 3 * k}, 29 + 3 * k});
+        for (int k = 0; k < kSpecials; ++k)
+            sections.append({{42 + 4 * k, 43 + 4 * k}, 44 + 4 * k});
+        for (int k = 0; k < kSpecials; ++k)
+            sections.append({{60 + 4 * k, 61 + 4 * k}, 62 + 4 * k});
         for (int r = 1; r <= kRouteRows; ++r) {
             for (const Section& s : sections) {
                 const double start = number(r, s.start);
@@ -386,10 +414,10 @@ class Checker {
                 if (end < start)
                     error(CheckKind::SectionEnd, routeSlot(r, s.start + 1),
                           u"%1%2 が「%3」%4 より前です"_s.arg(routePlace(r, s.start + 1), formatReal(end),
-                                                          columnHeader(TableKind::RouteData, s.start),
-                                                          formatReal(start)));
-                const bool image = std::any_of(s.numbers.begin(), s.numbers.end(),
-                                               [&](int c) { return whole(r, c) != 0; });
+                                                              columnHeader(TableKind::RouteData, s.start),
+                                                              formatReal(start)));
+                const bool image =
+                    std::any_of(s.numbers.begin(), s.numbers.end(), [&](int c) { return whole(r, c) != 0; });
                 if ((start != 0 || end != 0) && !image)
                     warning(CheckKind::SectionWithoutImage, routeSlot(r, s.numbers.first()),
                             u"%1が 0 です。%2 と %3 の区間に画像がありません"_s.arg(
@@ -437,8 +465,8 @@ class Checker {
         for (const QString& n : names)
             if (n.compare(name, Qt::CaseInsensitive) == 0) {
                 warning(CheckKind::LetterCase, slot,
-                        u"%1「%2」のフォルダは大文字小文字の違う「%3/%4」しかありません"_s.arg(place(slot), name,
-                                                                                       shownParent, n));
+                        u"%1「%2」のフォルダは大文字小文字の違う「%3/%4」しかありません"_s.arg(
+                            place(slot), name, shownParent, n));
                 return AssetPaths::join(parent, n);
             }
         error(CheckKind::MissingFolder, slot,
@@ -455,12 +483,14 @@ class Checker {
     void checkGroup(const AssetGroup& g) {
         for (int slot : g.values) {
             const RouteFileSlot& s = routeFileSlots()[slot];
-            const QString name = s.kind == RouteSlotKind::Basic          ? doc_.basic[s.basicField]
-                                 : s.kind == RouteSlotKind::RunningSound ? doc_.runningSound[s.oncoming]
-                                                                         : doc_.table(s.table, s.oncoming).cell(s.row, s.col);
+            const QString name = s.kind == RouteSlotKind::Basic ? doc_.basic[s.basicField]
+                                 : s.kind == RouteSlotKind::RunningSound
+                                     ? doc_.runningSound[s.oncoming]
+                                     : doc_.table(s.table, s.oncoming).cell(s.row, s.col);
             if (name.isEmpty()) continue;
             if (!isPlainName(name + g.ext)) {
-                error(CheckKind::NotAName, slot, u"%1の「%2」はファイル名になりません"_s.arg(place(slot), name));
+                error(CheckKind::NotAName, slot,
+                      u"%1の「%2」はファイル名になりません"_s.arg(place(slot), name));
                 continue;
             }
             if (g.dir.isEmpty()) continue; // its folder is missing: reported once at the folder
@@ -473,13 +503,15 @@ class Checker {
             });
             if (other != files.end()) {
                 warning(CheckKind::LetterCase, slot,
-                        u"%1の「%2」: 「%3」は大文字小文字の違う「%4」しかありません"_s.arg(place(slot), name, path,
-                                                                                   *other));
+                        u"%1の「%2」: 「%3」は大文字小文字の違う「%4」しかありません"_s.arg(place(slot), name,
+                                                                                            path, *other));
             } else if (files.contains(name)) {
                 error(CheckKind::MissingFile, slot,
-                      u"%1の「%2」: 「%3」がありません（「%4」はあります）"_s.arg(place(slot), name, path, name));
+                      u"%1の「%2」: 「%3」がありません（「%4」はあります）"_s.arg(place(slot), name, path,
+                                                                                  name));
             } else {
-                error(CheckKind::MissingFile, slot, u"%1の「%2」: 「%3」がありません"_s.arg(place(slot), name, path));
+                error(CheckKind::MissingFile, slot,
+                      u"%1の「%2」: 「%3」がありません"_s.arg(place(slot), name, path));
             }
         }
     }
@@ -492,22 +524,28 @@ class Checker {
         QList<int> routeSounds, oncoming, track, station, nearImages, farImages;
         for (int k = 0; k < kOncomingTables; ++k) {
             routeSounds.append(runningSoundSlot(k));
-            for (int r = 1; r <= 10; ++r) oncoming.append(cellSlot(TableKind::Oncoming, k, r, 1));
+            for (int r = 1; r <= 10; ++r)
+                oncoming.append(cellSlot(TableKind::Oncoming, k, r, 1));
         }
-        for (int r = 1; r <= kRouteRows; ++r) routeSounds << routeSlot(r, 76) << routeSlot(r, 77);
+        for (int r = 1; r <= kRouteRows; ++r)
+            routeSounds << routeSlot(r, 76) << routeSlot(r, 77);
         QList<int> trainSounds;
         for (int r = 1; r < doc_.track.rows(); ++r) {
             track.append(cellSlot(TableKind::Track, 0, r, 1));
             trainSounds.append(cellSlot(TableKind::Track, 0, r, 6));
         }
-        for (int r = 1; r < doc_.station.rows(); ++r) station.append(cellSlot(TableKind::Station, 0, r, 1));
-        for (int r = 1; r < doc_.nearScenery.rows(); ++r) nearImages.append(cellSlot(TableKind::NearScenery, 0, r, 1));
-        for (int r = 1; r < doc_.farScenery.rows(); ++r) farImages.append(cellSlot(TableKind::FarScenery, 0, r, 1));
+        for (int r = 1; r < doc_.station.rows(); ++r)
+            station.append(cellSlot(TableKind::Station, 0, r, 1));
+        for (int r = 1; r < doc_.nearScenery.rows(); ++r)
+            nearImages.append(cellSlot(TableKind::NearScenery, 0, r, 1));
+        for (int r = 1; r < doc_.farScenery.rows(); ++r)
+            farImages.append(cellSlot(TableKind::FarScenery, 0, r, 1));
         for (int f : {DoorOpenSound, DoorCloseSound, IdlingSound, MotorSound1, MotorSound2, MotorSound3,
                       MotorSound4, BrakeSound, HornSound})
             trainSounds.append(basicSlot(f));
         QList<int> crewImages;
-        for (int i = 0; i < 4; ++i) crewImages.append(basicSlot(crewField(i)));
+        for (int i = 0; i < 4; ++i)
+            crewImages.append(basicSlot(crewField(i)));
         const QList<int> sharedSounds = {basicSlot(CouplingSound), basicSlot(AtcSound1), basicSlot(AtcSound2),
                                          basicSlot(AtcSound3)};
         const QList<int> lightImages = {basicSlot(LightImage)};
@@ -516,29 +554,35 @@ class Checker {
             for (const QList<int>* l : lists)
                 for (int slot : *l) {
                     const RouteFileSlot& s = routeFileSlots()[slot];
-                    const QString& v = s.kind == RouteSlotKind::Basic          ? doc_.basic[s.basicField]
-                                       : s.kind == RouteSlotKind::RunningSound ? doc_.runningSound[s.oncoming]
-                                                                               : doc_.table(s.table, s.oncoming).cell(s.row, s.col);
+                    const QString& v = s.kind == RouteSlotKind::Basic ? doc_.basic[s.basicField]
+                                       : s.kind == RouteSlotKind::RunningSound
+                                           ? doc_.runningSound[s.oncoming]
+                                           : doc_.table(s.table, s.oncoming).cell(s.row, s.col);
                     if (!v.isEmpty()) return true;
                 }
             return false;
         };
 
-        const QString r = folder(paths.routeMaterialDir(), routeMaterial, basicSlot(RouteFolder),
-                                 anyName({&routeSounds, &oncoming, &track, &station, &nearImages, &farImages}));
+        const QString r =
+            folder(paths.routeMaterialDir(), routeMaterial, basicSlot(RouteFolder),
+                   anyName({&routeSounds, &oncoming, &track, &station, &nearImages, &farImages}));
         const QString shownR = routeMaterial + u'/' + (r.isEmpty() ? QString() : QDir(r).dirName());
-        auto sub = [](const QString& dir, const QString& s) { return dir.isEmpty() ? QString() : AssetPaths::join(dir, s); };
+        auto sub = [](const QString& dir, const QString& s) {
+            return dir.isEmpty() ? QString() : AssetPaths::join(dir, s);
+        };
         const QString bmp = u".bmp"_s;
         const QString wav = u".wav"_s;
         checkGroup({r, shownR, wav, routeSounds});
-        checkGroup({sub(r, AssetPaths::dayOncoming()), shownR + u'/' + AssetPaths::dayOncoming(), bmp, oncoming});
+        checkGroup(
+            {sub(r, AssetPaths::dayOncoming()), shownR + u'/' + AssetPaths::dayOncoming(), bmp, oncoming});
         checkGroup({sub(r, AssetPaths::dayTrack()), shownR + u'/' + AssetPaths::dayTrack(), bmp, track});
-        checkGroup({sub(r, AssetPaths::dayStation()), shownR + u'/' + AssetPaths::dayStation(), bmp, station});
+        checkGroup(
+            {sub(r, AssetPaths::dayStation()), shownR + u'/' + AssetPaths::dayStation(), bmp, station});
         checkGroup({sub(r, AssetPaths::dayNear()), shownR + u'/' + AssetPaths::dayNear(), bmp, nearImages});
         checkGroup({sub(r, AssetPaths::dayFar()), shownR + u'/' + AssetPaths::dayFar(), bmp, farImages});
 
-        const QString t = folder(paths.trainsDir(), trains, basicSlot(TrainFolder),
-                                 anyName({&trainSounds, &crewImages}));
+        const QString t =
+            folder(paths.trainsDir(), trains, basicSlot(TrainFolder), anyName({&trainSounds, &crewImages}));
         const QString shownT = trains + u'/' + (t.isEmpty() ? QString() : QDir(t).dirName());
         QString day;
         if (!t.isEmpty()) {
@@ -548,7 +592,7 @@ class Checker {
             else
                 error(CheckKind::MissingFolder, basicSlot(TrainFolder),
                       u"%1「%2」: dayフォルダを作成してください"_s.arg(place(basicSlot(TrainFolder)),
-                                                                doc_.basic[TrainFolder]));
+                                                                       doc_.basic[TrainFolder]));
         }
         checkGroup({t, shownT, wav, trainSounds});
         checkGroup({day, shownT + u"/day"_s, bmp, crewImages});
@@ -567,7 +611,8 @@ class Checker {
 } // namespace
 
 int cellSlot(TableKind table, int oncoming, int row, int col) {
-    return slotIndex().cells.value(SlotIndex::key(table, table == TableKind::Oncoming ? oncoming : 0, row, col), -1);
+    return slotIndex().cells.value(
+        SlotIndex::key(table, table == TableKind::Oncoming ? oncoming : 0, row, col), -1);
 }
 
 int basicSlot(int field) {
@@ -580,9 +625,9 @@ int runningSoundSlot(int oncoming) {
 
 bool isSpeedLimitCode(qint64 code) {
     static const QList<qint64> codes = {0,   1,   2,   3,   4,   25,  30,  35,  40,  45,  55,  60,  65,  70,
-                                     75,  80,  85,  90,  95,  100, 105, 110, 115, 120, 130, 140, 150, 160,
-                                     170, 180, 190, 200, 210, 220, 230, 240, 250, 260, 270, 280, 290, 300,
-                                     351, 352, 401, 402, 451, 452, 501, 502, 551, 552, 601, 602};
+                                        75,  80,  85,  90,  95,  100, 105, 110, 115, 120, 130, 140, 150, 160,
+                                        170, 180, 190, 200, 210, 220, 230, 240, 250, 260, 270, 280, 290, 300,
+                                        351, 352, 401, 402, 451, 452, 501, 502, 551, 552, 601, 602};
     return codes.contains(code);
 }
 

@@ -25,26 +25,26 @@ enum class CheckSeverity {
 
 // What a problem is about, for callers that filter (the message says it all for people).
 enum class CheckKind {
-    Unsavable,          // the writer refuses the value (quote, line break, no Shift-JIS code, range)
-    EmptyReference,     // a "No" column names a row whose name is empty
-    BadReference,       // a "No" column names no row of its table at all
-    MissingReference,   // a row with a station has no station image or no main track
-    MissingFolder,      // the route or train folder is empty or not in the install folder
-    MissingFile,        // an image or sound name without its file
-    LetterCase,         // the file exists only with other letter case
-    NotAName,           // a name that cannot be part of a path (separator, "..")
-    EmptyRequired,      // a required value of the basic settings is empty
-    TimeRange,          // an hour above 23, a minute or second above 59, or a negative time
-    TimeOrder,          // a time before the time before it (arrival after departure included)
-    StationDistance,    // "駅間距離" not above 0 for a row that has a station
-    SectionLength,      // a distance beyond the length of its section
-    NegativeDistance,   // a distance below 0
-    LimitOrder,         // a speed-limit start below the start of the limit before it
-    LimitCode,          // a speed-limit code that is not one of the list
-    SectionEnd,         // a special section that ends before it starts
-    SectionWithoutImage,// a special section with distances but no track or scenery number
-    GradientOrder,      // a gradient distance below the one before it
-    NotInList,          // a text that is not one of the values the editor offers for its column
+    Unsavable,           // the writer refuses the value (quote, line break, no Shift-JIS code, range)
+    EmptyReference,      // a "No" column names a row whose name is empty
+    BadReference,        // a "No" column names no row of its table at all
+    MissingReference,    // a row with a station has no station image or no main track
+    MissingFolder,       // the route or train folder is empty or not in the install folder
+    MissingFile,         // an image or sound name without its file
+    LetterCase,          // the file exists only with other letter case
+    NotAName,            // a name that cannot be part of a path (separator, "..")
+    EmptyRequired,       // a required value of the basic settings is empty
+    TimeRange,           // an hour above 23, a minute or second above 59, or a negative time
+    TimeOrder,           // a time before the time before it (arrival after departure included)
+    StationDistance,     // "駅間距離" not above 0 for a row that has a station
+    SectionLength,       // a distance beyond the length of its section
+    NegativeDistance,    // a distance below 0
+    LimitOrder,          // a speed-limit start below the start of the limit before it
+    LimitCode,           // a speed-limit code that is not one of the list
+    SectionEnd,          // a special section that ends before it starts
+    SectionWithoutImage, // a special section with distances but no track or scenery number
+    GradientOrder,       // a gradient distance below the one before it
+    NotInList,           // a text that is not one of the values the editor offers for its column
 };
 
 struct RouteProblem {

@@ -75,11 +75,21 @@ class JsonWriter {
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
             switch (c) {
-            case u'"': out_ += "\\\""; break;
-            case u'\\': out_ += "\\\\"; break;
-            case u'\n': out_ += "\\n"; break;
-            case u'\r': out_ += "\\r"; break;
-            case u'\t': out_ += "\\t"; break;
+            case u'"':
+                out_ += "\\\"";
+                break;
+            case u'\\':
+                out_ += "\\\\";
+                break;
+            case u'\n':
+                out_ += "\\n";
+                break;
+            case u'\r':
+                out_ += "\\r";
+                break;
+            case u'\t':
+                out_ += "\\t";
+                break;
             default:
                 if (c < 0x20 || QChar::isSurrogate(c)) {
                     // Control characters, and surrogates so that even a broken pair survives.
@@ -123,8 +133,10 @@ class Undumper {
         RouteDocument& doc = result_.document;
         doc.basic.fill(QString());
         doc.runningSound.fill(QString());
-        for (int k = 0; k < kOncomingTables; ++k) clearCells(doc.oncoming[k]);
-        for (TableKind kind : kPlainTables) clearCells(doc.table(kind));
+        for (int k = 0; k < kOncomingTables; ++k)
+            clearCells(doc.oncoming[k]);
+        for (TableKind kind : kPlainTables)
+            clearCells(doc.table(kind));
 
         QJsonParseError parseError;
         const QJsonDocument d = QJsonDocument::fromJson(json_, &parseError);
@@ -162,7 +174,8 @@ class Undumper {
   private:
     static void clearCells(Table& t) {
         for (int r = 1; r < t.rows(); ++r)
-            for (int c = 1; c < t.cols(); ++c) t.setCell(r, c, QString());
+            for (int c = 1; c < t.cols(); ++c)
+                t.setCell(r, c, QString());
     }
 
     // The line of the first occurrence of a key in the JSON text, as a pointer for the user.
@@ -199,7 +212,8 @@ class Undumper {
                 fail(u"「%1」に「%2」という項目はありません"_s.arg(kBasicKey, it.key()), -1, it.key());
                 return false;
             }
-            if (!text(*it, u"「%1」の「%2」"_s.arg(kBasicKey, it.key()), it.key(), &result_.document.basic[field]))
+            if (!text(*it, u"「%1」の「%2」"_s.arg(kBasicKey, it.key()), it.key(),
+                      &result_.document.basic[field]))
                 return false;
         }
         return true;
@@ -220,12 +234,15 @@ class Undumper {
             for (auto t = table.begin(); t != table.end(); ++t) {
                 const QString where = u"「%1」の「%2」"_s.arg(kOncomingKey, it.key());
                 if (t.key() == u"RunningSound") {
-                    if (!text(*t, where + u"の「RunningSound」"_s, t.key(), &result_.document.runningSound[k]))
+                    if (!text(*t, where + u"の「RunningSound」"_s, t.key(),
+                              &result_.document.runningSound[k]))
                         return false;
                 } else if (t.key() == u"rows" && t->isObject()) {
-                    if (!rows(t->toObject(), result_.document.oncoming[k], TableKind::Oncoming, where)) return false;
+                    if (!rows(t->toObject(), result_.document.oncoming[k], TableKind::Oncoming, where))
+                        return false;
                 } else {
-                    fail(u"%1に「%2」は使えません（RunningSound と rows だけです）"_s.arg(where, t.key()), -1, t.key());
+                    fail(u"%1に「%2」は使えません（RunningSound と rows だけです）"_s.arg(where, t.key()), -1,
+                         t.key());
                     return false;
                 }
             }
@@ -256,7 +273,8 @@ class Undumper {
                     return false;
                 }
                 QString value;
-                if (!text(*c, u"%1 ID %2 の「%3」"_s.arg(where, it.key(), c.key()), c.key(), &value)) return false;
+                if (!text(*c, u"%1 ID %2 の「%3」"_s.arg(where, it.key(), c.key()), c.key(), &value))
+                    return false;
                 t.setCell(r, col, value);
             }
         }

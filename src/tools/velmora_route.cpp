@@ -83,8 +83,7 @@ const QList<Command>& commands() {
          u"write the route file IN to standard output as UTF-8 JSON (tables by name, rows by ID, "
          u"columns by header, empty cells left out)"_s,
          cmdDump},
-        {u"undump"_s, u"JSON OUT"_s, u"write the route of the dump JSON to the route file OUT"_s,
-         cmdUndump},
+        {u"undump"_s, u"JSON OUT"_s, u"write the route of the dump JSON to the route file OUT"_s, cmdUndump},
     };
     return list;
 }
@@ -165,8 +164,7 @@ int cmdCheck(const QStringList& args) {
             files.append(a);
         }
     }
-    if (files.size() != 1)
-        return usageError(u"check takes 1 argument(s), got %1"_s.arg(files.size()));
+    if (files.size() != 1) return usageError(u"check takes 1 argument(s), got %1"_s.arg(files.size()));
     if (options.assetRoot && !QFileInfo(*options.assetRoot).isDir())
         return usageError(u"check: the install folder %1 is not a folder"_s.arg(*options.assetRoot));
     const QString& in = files[0];
