@@ -251,7 +251,12 @@ int main(int argc, char** argv) {
         t.setCell(r, 5, QString::number(5 * i + 1));
         t.setCell(r, 6, u"0"_s);
         t.setCell(r, 7, stations[i]);
-        t.setCell(r, 8, i < 2 ? u"1200"_s : QString());
+        // The distance from the previous station: none for the first.
+        t.setCell(r, 8, i > 0 ? u"1200"_s : QString());
+        t.setCell(r, 9, u"停車"_s);
+        t.setCell(r, 10, u"1"_s);
+        t.setCell(r, 11, u"島内"_s);
+        t.setCell(r, 15, u"1"_s);
     }
     const QString routePath = root + u"/サンプル路線.csv"_s;
     if (const auto error = saveRouteFile(doc, routePath)) {
