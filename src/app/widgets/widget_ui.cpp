@@ -8,6 +8,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora {
 
 void WidgetUi::message(const QString& text, const QString& title, MessageIcon icon) {
+    if (answerMessage)
+        return answerMessage(text, title, icon);
     QMessageBox::Icon qtIcon = QMessageBox::Warning;
     if (icon == MessageIcon::Information)
         qtIcon = QMessageBox::Information;
@@ -34,6 +36,8 @@ QString WidgetUi::qtFilter(const QString& filter) {
 }
 
 QString WidgetUi::fileDialog(FileDialogMode mode, const QString& filter) {
+    if (answerFileDialog)
+        return answerFileDialog(mode);
     QFileDialog dialog(parent_);
     dialog.setObjectName(u"FileDialog"_s);
     dialog.setNameFilter(qtFilter(filter));

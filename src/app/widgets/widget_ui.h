@@ -30,6 +30,10 @@ public:
     std::function<void()> onHelpWindow;
     std::function<void()> onSimpleHelpWindow;
     std::function<void()> onQuit;
+    // Stand-ins for the modal dialogs, for driving the window without a person (benchmarks):
+    // when set, they answer instead of a dialog being shown.
+    std::function<void(const QString& text, const QString& title, MessageIcon icon)> answerMessage;
+    std::function<QString(FileDialogMode mode)> answerFileDialog;
 
 private:
     QPointer<QWidget> parent_;
