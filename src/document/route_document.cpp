@@ -1,5 +1,6 @@
 #include "document/route_document.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -208,6 +209,16 @@ RouteDocument RouteDocument::blank() {
 }
 
 void RouteDocument::setUp() {
+    // Every table is set up in one batch: its view follows once, not once per cell.
+    QVector<Table*> tables = {&track, &station, &nearScenery, &farScenery, &routeData};
+    for (Table& t : oncoming)
+        tables << &t;
+    for (Table* t : tables)
+        t->beginBatch();
+    auto done = qScopeGuard([&] {
+        for (Table* t : tables)
+            t->endBatch();
+    });
     basic.fill(QString());
     runningSound.fill(QString());
     basic[Handle] = u"０"_s;
