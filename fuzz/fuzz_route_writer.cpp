@@ -3,12 +3,14 @@
 // named place; and routeFileProblems agrees with writeRouteFile.
 #include "fuzz_common.h"
 
+#include "routefile/cp932.h"
 #include "routefile/numbers.h"
 #include "routefile/route_file.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace velmora;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -33,7 +35,9 @@ QString randomText(FuzzedDataProvider& in) {
 // What the file holds for a value that was written.
 QString stored(const RouteFileSlot& s, const QString& text) {
     switch (s.type) {
-    case RouteFieldType::Text: return text;
+    // The few characters that other systems type for the JIS symbols are stored under the code
+    // Windows uses and come back as Windows' character (U+301C WAVE DASH as U+FF5E).
+    case RouteFieldType::Text: return cp932::decode(cp932::encode(text).bytes).text;
     case RouteFieldType::Whole: return wholeText(text);
     case RouteFieldType::Real: return formatReal(numberOfText(text));
     case RouteFieldType::Handle: return formatReal(*handleValue(text));
@@ -108,14 +112,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             valueOf(expected, s) = stored(s, valueOf(doc, s));
         }
     }
-    // The untouched blank values are stored the same way (the Handle "０" as "0").
+    // The untouched blank values are stored the same way (the Handle "０" as "0", an empty number cell as "0").
     for (const RouteFileSlot& s : layout)
         if (s.kind == RouteSlotKind::Basic && s.type != RouteFieldType::Text)
             expected.basic[s.basicField] = stored(s, doc.basic[s.basicField]);
     for (const RouteFileSlot& s : layout)
-        if (s.kind == RouteSlotKind::Cell && s.type == RouteFieldType::Whole)
-            expected.table(s.table, s.oncoming)
-                .setCell(s.row, s.col, stored(s, doc.table(s.table, s.oncoming).cell(s.row, s.col)));
+        if (s.kind == RouteSlotKind::Cell && s.type == RouteFieldType::Whole) {
+            Table& t = expected.table(s.table, s.oncoming);
+            if (t.cell(s.row, s.col).isEmpty())
+                t.setCell(s.row, s.col, u"0"_s);
+        }
+    if (!read.document.sameContent(expected)) {
+        // Name the first value that came back different.
+        auto show = [](const QString& t) {
+            QString o;
+            for (QChar c : t)
+                o += c.unicode() >= 0x20 && c.unicode() < 0x7f ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+            return o;
+        };
+        RouteDocument got = read.document;
+        for (const RouteFileSlot& s : layout) {
+            if (s.kind == RouteSlotKind::Banner)
+                continue;
+            const QString a = s.kind == RouteSlotKind::Cell ? expected.table(s.table, s.oncoming).cell(s.row, s.col)
+                                                            : valueOf(expected, s);
+            const QString b = s.kind == RouteSlotKind::Cell ? got.table(s.table, s.oncoming).cell(s.row, s.col)
+                                                            : valueOf(got, s);
+            if (a != b)
+                fprintf(stderr, "line %d field %d: expected \"%s\", read \"%s\"\n", s.line, s.field,
+                        qPrintable(show(a)), qPrintable(show(b)));
+        }
+    }
     FUZZ_CHECK(read.document.sameContent(expected), "the file reads back to the document");
     return 0;
 }
