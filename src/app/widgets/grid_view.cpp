@@ -24,6 +24,14 @@ private:
     bool& flag_;
     bool old_;
 };
+// A header row of fixed height. Qt would measure the text of every section to find its
+// height hint, again after each change of the table; the grid's header row never grows.
+class FixedHeightHeader : public QHeaderView {
+public:
+    explicit FixedHeightHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override { return {length(), kRowHeight + 2}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 } // namespace
 
 GridView::GridView(GridControl& control, QWidget* parent)
@@ -61,6 +69,7 @@ GridView::GridView(GridControl& control, QWidget* parent)
 
 GridTableView* GridView::makeView() {
     auto* v = new GridTableView(this);
+    v->setHorizontalHeader(new FixedHeightHeader(v));
     v->setModel(model_);
     v->setFrameStyle(QFrame::NoFrame);
     v->verticalHeader()->hide();
