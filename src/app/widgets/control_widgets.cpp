@@ -2,6 +2,7 @@
 
 #include "app/widgets/twips.h"
 
+#include <QCompleter>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -178,7 +179,14 @@ void ListBoxWidget::refresh() {
 // ---- ComboBox
 
 ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(parent), model_(model) {
-    setEditable(true);
+    // An editable box without the completer Qt would add: the typed text stays as typed, and
+    // thousands of items do not feed a completion model on every fill.
+    // (The combo box adds its own only to a line edit that has none; taking ours away again
+    // disposes of it.)
+    auto* edit = new QLineEdit(this);
+    edit->setCompleter(new QCompleter(edit));
+    setLineEdit(edit);
+    edit->setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
     connect(this, &QComboBox::activated, &model_, [this](int i) {
@@ -228,8 +236,13 @@ ProgressWidget::ProgressWidget(ProgressBar& model, QWidget* parent) : QProgressB
 }
 
 void ProgressWidget::refresh() {
+    // QProgressBar repaints at once on each visible step; a save makes hundreds of steps within
+    // one handler. The bar takes every value but draws once, with the window's next paint.
+    const bool wasEnabled = updatesEnabled();
+    setUpdatesEnabled(false);
     setRange(model_.minimum(), model_.maximum());
     setValue(model_.value());
+    setUpdatesEnabled(wasEnabled);
 }
 
 // ---- Picture
