@@ -28,15 +28,28 @@ void ComposeCycle::stop() {
     timer_.stop();
 }
 
+namespace {
+qint64 steadyNs() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 int ComposeCycle::msUntilDue() const {
     // Unsigned difference: the comparison stays right when the 32-bit count wraps.
     const quint32 elapsed = clock_() - lastFrame_;
-    return elapsed >= kIntervalMs ? 0 : int(kIntervalMs - elapsed);
+    if (elapsed < kIntervalMs) return int(kIntervalMs - elapsed);
+    if (steady_) {
+        const qint64 left = qint64(kIntervalMs) * 1000000 - (steadyNs() - lastFrameNs_);
+        if (left > 0) return int((left + 999999) / 1000000);
+    }
+    return 0;
 }
 
 bool ComposeCycle::poll() {
     if (msUntilDue() > 0) return false;
     lastFrame_ = clock_();
+    lastFrameNs_ = steadyNs();
     if (composeFrame_) composeFrame_();
     return true;
 }

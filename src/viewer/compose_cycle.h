@@ -21,7 +21,10 @@ class ComposeCycle : public QObject {
 
     // A monotonic millisecond count as a 32-bit value that wraps, like the system tick count.
     static quint32 systemTicks();
-    void setClock(Clock clock) { clock_ = std::move(clock); }
+    void setClock(Clock clock) {
+        clock_ = std::move(clock);
+        steady_ = false;
+    }
 
     // Starts the cycle unless it is already running; once running it never stops by itself.
     void start();
@@ -43,6 +46,10 @@ class ComposeCycle : public QObject {
     QTimer timer_;
     quint32 lastFrame_ = 0;
     bool running_ = false;
+    // With the system clock, whole milliseconds hide up to one millisecond: frames 25 ticks
+    // apart may lie 24.x ms apart. The steady clock's nanoseconds hold them 25 ms apart too.
+    bool steady_ = true;
+    qint64 lastFrameNs_ = 0;
 };
 
 } // namespace velmora
