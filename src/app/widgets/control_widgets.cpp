@@ -232,17 +232,23 @@ void ComboBoxWidget::showPopup() {
 ProgressWidget::ProgressWidget(ProgressBar& model, QWidget* parent) : QProgressBar(parent), model_(model) {
     setTextVisible(false);
     connect(&model_, &Control::changed, this, &ProgressWidget::refresh);
-    refresh();
+    apply();
 }
 
 void ProgressWidget::refresh() {
-    // QProgressBar repaints at once on each visible step; a save makes hundreds of steps within
-    // one handler. The bar takes every value but draws once, with the window's next paint.
-    const bool wasEnabled = updatesEnabled();
-    setUpdatesEnabled(false);
+    // A save makes hundreds of steps within one handler, and QProgressBar would repaint on each
+    // visible one. The bar takes the model's latest state once, when the handler has returned
+    // (or a dialog it opened runs the event loop), and draws it with the window's next paint.
+    if (pending_)
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, &ProgressWidget::apply, Qt::QueuedConnection);
+}
+
+void ProgressWidget::apply() {
+    pending_ = false;
     setRange(model_.minimum(), model_.maximum());
     setValue(model_.value());
-    setUpdatesEnabled(wasEnabled);
 }
 
 // ---- Picture

@@ -91,7 +91,9 @@ public:
     void refresh();
 
 private:
+    void apply();
     ProgressBar& model_;
+    bool pending_ = false;
 };
 
 // A picture box: the canvas, the viewport, an entry box or a sliding panel. It stands where
