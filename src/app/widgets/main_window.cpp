@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,6 +46,8 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     area->setPalette(pal);
     setCentralWidget(area);
     binder_ = std::make_unique<WidgetBinder>(*editor_, area);
+    // The sections below the first screen of the canvas are built once the window has painted.
+    area->installEventFilter(this);
     resize(twipsToPx(15270), twipsToPx(11010));
 
     viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
@@ -121,6 +124,13 @@ void MainWindow::endProgram() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == centralWidget() && e->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (binder_)
+                binder_->finish();
+        });
+    }
     // Closing the HelpWindow discards its text.
     if (watched == helpWindow_ && e->type() == QEvent::Close && !ended_)
         editor_->help().helpWindowClosed();

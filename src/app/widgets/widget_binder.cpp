@@ -6,25 +6,72 @@
 #include "app/widgets/grid_view.h"
 #include "app/widgets/twips.h"
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
-WidgetBinder::WidgetBinder(Editor& editor, QWidget* windowArea) {
+namespace {
+// The control's section on the canvas: the ancestor that stands on the canvas itself; nullptr
+// for controls outside the canvas.
+const ControlSpec* canvasAncestor(const ControlSpec& spec, const QHash<QString, const ControlSpec*>& byName) {
+    const ControlSpec* s = &spec;
+    while (s && !s->parent.isEmpty()) {
+        if (s->parent == u"Picture2"_s)
+            return s;
+        s = byName.value(s->parent);
+    }
+    return nullptr;
+}
+
+int topInPixels(const ControlSpec& spec) {
+    return geometryInTwips(spec) ? twipsToPx(spec.geometry.top()) : spec.geometry.top();
+}
+} // namespace
+
+WidgetBinder::WidgetBinder(Editor& editor, QWidget* windowArea) : editor_(editor), area_(windowArea) {
     const QVector<ControlSpec>& layout = mainWindowLayout();
+    QHash<QString, const ControlSpec*> byName;
+    for (const ControlSpec& spec : layout)
+        byName.insert(spec.name, &spec);
+    // What the viewport shows of the canvas at start-up is built now, the rest after the first paint.
+    const ControlSpec* viewport = byName.value(u"Picture1"_s);
+    const int visibleBottom = viewport ? twipsToPx(viewport->geometry.height()) : 0;
+    const int canvasTop = editor.picture(u"Picture2"_s).top();
+    QVector<const ControlSpec*> now;
     for (const ControlSpec& spec : layout) {
-        QWidget* w = create(editor, spec.name);
+        const ControlSpec* section = canvasAncestor(spec, byName);
+        if (section && !section->geometry.isNull() && twipsToPx(canvasTop) + topInPixels(*section) >= visibleBottom)
+            pending_.append(&spec);
+        else
+            now.append(&spec);
+    }
+    build(now);
+}
+
+void WidgetBinder::finish() {
+    if (pending_.isEmpty())
+        return;
+    const QVector<const ControlSpec*> rest = std::exchange(pending_, {});
+    build(rest);
+}
+
+void WidgetBinder::build(const QVector<const ControlSpec*>& specs) {
+    for (const ControlSpec* spec : specs) {
+        QWidget* w = create(spec->name);
         if (!w)
             continue;
-        w->setObjectName(spec.name);
-        widgets_.insert(spec.name, w);
+        w->setObjectName(spec->name);
+        widgets_.insert(spec->name, w);
     }
     // Containers first exist, then everything is put into its container at its place.
-    for (const ControlSpec& spec : layout) {
+    for (const ControlSpec* specPtr : specs) {
+        const ControlSpec& spec = *specPtr;
         QWidget* w = widgets_.value(spec.name);
         if (!w)
             continue;
-        QWidget* parent = spec.parent.isEmpty() ? windowArea : widgets_.value(spec.parent, windowArea);
+        QWidget* parent = spec.parent.isEmpty() ? area_ : widgets_.value(spec.parent, area_);
         w->setParent(parent);
         if (spec.geometry.isNull()) {
             w->hide();
@@ -54,7 +101,8 @@ WidgetBinder::WidgetBinder(Editor& editor, QWidget* windowArea) {
     }
 }
 
-QWidget* WidgetBinder::create(Editor& editor, const QString& name) {
+QWidget* WidgetBinder::create(const QString& name) {
+    Editor& editor = editor_;
     Control* c = editor.control(name);
     if (!c)
         return nullptr;
@@ -91,10 +139,10 @@ QWidget* WidgetBinder::create(Editor& editor, const QString& name) {
     return nullptr;
 }
 
-GridView* WidgetBinder::grid(const QString& name) const { return qobject_cast<GridView*>(widgets_.value(name)); }
+GridView* WidgetBinder::grid(const QString& name) { return qobject_cast<GridView*>(widget(name)); }
 
-void WidgetBinder::focus(const QString& name) const {
-    if (QWidget* w = widgets_.value(name))
+void WidgetBinder::focus(const QString& name) {
+    if (QWidget* w = widget(name))
         w->setFocus(Qt::OtherFocusReason);
 }
 

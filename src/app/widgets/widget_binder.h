@@ -9,22 +9,43 @@ namespace velmora {
 class Editor;
 class GridView;
 
+struct ControlSpec;
+
 // Creates one widget per control of the window layout, names it after its control, puts it
 // into its container at the layout's place and binds it to the editor's model of that name.
+//
+// The canvas is many screens tall and only its top is in view at start-up: the widgets of the
+// sections below it are built by finish(), which the window calls right after its first paint.
+// Every look-up finishes first, so callers always find every widget.
 class WidgetBinder {
 public:
     // Widgets whose container is the window go into windowArea.
     WidgetBinder(Editor& editor, QWidget* windowArea);
 
-    QWidget* widget(const QString& name) const { return widgets_.value(name); }
-    GridView* grid(const QString& name) const;
-    const QHash<QString, QWidget*>& widgets() const { return widgets_; }
+    QWidget* widget(const QString& name) {
+        finish();
+        return widgets_.value(name);
+    }
+    GridView* grid(const QString& name);
+    const QHash<QString, QWidget*>& widgets() {
+        finish();
+        return widgets_;
+    }
     // Gives the keyboard focus to the widget of a control.
-    void focus(const QString& name) const;
+    void focus(const QString& name);
+
+    // Builds the widgets still waiting below the visible part of the canvas.
+    void finish();
+    bool finished() const { return pending_.isEmpty(); }
 
 private:
-    QWidget* create(Editor& editor, const QString& name);
+    void build(const QVector<const ControlSpec*>& specs);
+    QWidget* create(const QString& name);
+
+    Editor& editor_;
+    QWidget* area_;
     QHash<QString, QWidget*> widgets_;
+    QVector<const ControlSpec*> pending_;
 };
 
 } // namespace velmora
