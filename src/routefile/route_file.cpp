@@ -194,6 +194,7 @@ class Writer {
         case RouteSlotKind::Cell: {
             const QString& text = doc_.table(s.table, s.oncoming).cell(s.row, s.col);
             if (s.type == RouteFieldType::Text) return writeText(index, s, text);
+            if (writePlainWhole(text)) return true;
             const auto v = wholeValue(text);
             if (!v) {
                 fail(index, s, RouteFileErrorKind::WholeOutOfRange, text,
@@ -209,11 +210,16 @@ class Writer {
     }
 
     bool writeText(int index, const RouteFileSlot& s, const QString& text) {
-        out_.append('"');
+        // Written straight into the output: at most two bytes a character and the two quotes.
         const qsizetype n = text.size();
+        const qsizetype base = out_.size();
+        out_.resize(base + 2 * n + 2);
+        char* o = out_.data() + base;
+        *o++ = '"';
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = text[i].unicode();
             if (c == u'"' || c == u'\r' || c == u'\n') {
+                out_.truncate(base);
                 const QString place = routeSlotPlace(s, &doc_);
                 if (c == u'"')
                     fail(index, s, RouteFileErrorKind::QuoteInText, u"\""_s,
@@ -227,11 +233,12 @@ class Writer {
                 return false;
             }
             if (c < 0x80) {
-                out_.append(static_cast<char>(c));
+                *o++ = static_cast<char>(c);
                 continue;
             }
             const int code = cp932::codeOf(c);
             if (code < 0) {
+                out_.truncate(base);
                 char32_t ch = c;
                 if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
                     ch = QChar::surrogateToUcs4(c, text[i + 1].unicode());
@@ -245,13 +252,30 @@ class Writer {
                 return false;
             }
             if (code < 0x100) {
-                out_.append(static_cast<char>(code));
+                *o++ = static_cast<char>(code);
             } else {
-                out_.append(static_cast<char>(code >> 8));
-                out_.append(static_cast<char>(code & 0xFF));
+                *o++ = static_cast<char>(code >> 8);
+                *o++ = static_cast<char>(code & 0xFF);
             }
         }
-        out_.append('"');
+        *o++ = '"';
+        out_.truncate(o - out_.constData());
+        return true;
+    }
+
+    // A cell that is empty or holds a plain whole number (no sign, blank, leading zero or point,
+    // at most nine digits) is written as it stands: its whole value has the same digits.
+    bool writePlainWhole(const QString& text) {
+        const qsizetype n = text.size();
+        if (n == 0) {
+            out_.append('0');
+            return true;
+        }
+        if (n > 9 || (text[0] == u'0' && n > 1)) return false;
+        for (QChar c : text)
+            if (c < u'0' || c > u'9') return false;
+        for (QChar c : text)
+            out_.append(char(c.unicode()));
         return true;
     }
 
