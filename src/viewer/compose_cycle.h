@@ -36,6 +36,8 @@ class ComposeCycle : public QObject {
     // Milliseconds until the next frame is due (0 when due now).
     int msUntilDue() const;
     quint32 lastFrameTick() const { return lastFrame_; }
+    // When the last frame began, on the steady clock in nanoseconds (0 before the first).
+    qint64 lastFrameSteadyNs() const { return lastFrameNs_; }
 
   private:
     void onTimer();
