@@ -305,6 +305,7 @@ int loadSave(const QString& root, const QString& work) {
     showAndPaint(window, watch);
     Editor& ed = window.editor();
     double bestLoad = 1e9, bestSave = 1e9, bestDecode = 1e9, bestEncode = 1e9, bestRead = 1e9, bestWrite = 1e9;
+    double bestLoadHandler = 1e9, bestSaveHandler = 1e9;
     const QString saved = work + u"/saved-route.csv"_s;
     for (int rep = 0; rep < 15; ++rep) {
         // Floors: the bytes through the codec, both ways.
@@ -331,6 +332,7 @@ int loadSave(const QString& root, const QString& work) {
         int before = watch.paints;
         t.start();
         ed.button(u"Command1"_s).click();
+        bestLoadHandler = std::min(bestLoadHandler, seconds(t));
         settle(watch, before);
         bestLoad = std::min(bestLoad, seconds(t));
         if (ed.document().routeData.cell(36, 98).isEmpty()) {
@@ -342,6 +344,7 @@ int loadSave(const QString& root, const QString& work) {
         before = watch.paints;
         t.start();
         ed.button(u"Command2"_s).click();
+        bestSaveHandler = std::min(bestSaveHandler, seconds(t));
         settle(watch, before);
         bestSave = std::min(bestSave, seconds(t));
         QFile f(saved);
@@ -354,8 +357,10 @@ int loadSave(const QString& root, const QString& work) {
             ed.allClearClick(i);
         QCoreApplication::processEvents();
     }
-    std::printf("INFO loadsave: %lld bytes; file layer alone: read %.3f ms, write %.3f ms\n",
-                qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3);
+    std::printf("INFO loadsave: %lld bytes; file layer alone: read %.3f ms, write %.3f ms; "
+                "handlers without the repaint: load %.3f ms, save %.3f ms\n",
+                qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3, bestLoadHandler * 1e3,
+                bestSaveHandler * 1e3);
     result("load", bestLoad, bestDecode);
     result("save", bestSave, bestEncode);
     return 0;
