@@ -122,14 +122,7 @@ QString Editor::controlText(const QString& name) const {
     return {};
 }
 
-QString Editor::basicText(int field) const {
-    Control* c = control(basicFieldInfo(field).control);
-    if (auto* t = qobject_cast<TextBox*>(c))
-        return t->text();
-    if (auto* cb = qobject_cast<ComboBox*>(c))
-        return cb->text();
-    return {};
-}
+QString Editor::basicText(int field) const { return controlText(basicFieldInfo(field).control); }
 
 void Editor::setBasicText(int field, const QString& text) {
     Control* c = control(basicFieldInfo(field).control);

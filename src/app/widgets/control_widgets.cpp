@@ -8,22 +8,6 @@
 
 namespace velmora {
 
-namespace {
-void setColours(QWidget* w, const QColor& back, const QColor& fore) {
-    QPalette pal = w->palette();
-    if (back.isValid()) {
-        pal.setColor(w->backgroundRole(), back);
-        pal.setColor(QPalette::Base, back);
-        w->setAutoFillBackground(true);
-    }
-    if (fore.isValid()) {
-        pal.setColor(w->foregroundRole(), fore);
-        pal.setColor(QPalette::Text, fore);
-    }
-    w->setPalette(pal);
-}
-} // namespace
-
 // ---- Label
 
 LabelWidget::LabelWidget(Label& model, QWidget* parent) : QLabel(parent), model_(model) {
