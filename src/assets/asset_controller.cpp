@@ -42,15 +42,18 @@ AssetController::AssetController(Editor& editor) : ed_(editor) {
     connect(&ed_.combo(u"Combo9"_s), &ComboBox::chosen, this, &AssetController::combo9Click);
 }
 
-QStringList AssetController::listFiles(const QString& dir, const QString& pattern) {
+QStringList AssetController::listFiles(const QString& dir, const QString& suffix) {
     QStringList names;
     if (dir.isEmpty())
         return names;
     // Ordinary files only: no hidden or system files, no folders; unsorted, as the system lists them.
-    QDirIterator it(dir, pattern.isEmpty() ? QStringList() : QStringList{pattern}, QDir::Files | QDir::NoDotAndDotDot);
+    // The suffix is compared directly: a name filter would compile a regular expression per listing.
+    QDirIterator it(dir, QDir::Files | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        names.append(it.fileName());
+        QString name = it.fileName();
+        if (suffix.isEmpty() || name.endsWith(suffix, Qt::CaseInsensitive))
+            names.append(std::move(name));
     }
     return names;
 }
@@ -126,10 +129,10 @@ bool AssetController::scanTrainFolder() {
         ed_.combo(Editor::element(u"Combo3"_s, i)).addItems(cars);
 
     const QString root = ed_.paths().trainsDir();
-    const QStringList shared = stripAll(listFiles(root, u"*.wav"_s), kWav);
+    const QStringList shared = stripAll(listFiles(root, kWav), kWav);
     for (int i = 0; i <= 3; ++i)
         ed_.combo(Editor::element(u"Combo4"_s, i)).addItems(shared);
-    ed_.combo(u"Combo9"_s).addItems(stripAll(listFiles(root, u"*.bmp"_s), kBmp));
+    ed_.combo(u"Combo9"_s).addItems(stripAll(listFiles(root, kBmp), kBmp));
 
     return listSubFolders(t).contains(u"day"_s, Qt::CaseSensitive);
 }

@@ -40,8 +40,9 @@ public:
     // and counts as an unreadable file.
     std::optional<ImageMeasure> measureAsset(const QString& dir, const QString& name, bool reportFailure = true);
 
-    // Names of the ordinary files of a folder, in the order the system lists them.
-    static QStringList listFiles(const QString& dir, const QString& pattern = {});
+    // Names of the ordinary files of a folder, in the order the system lists them; with a suffix
+    // (".wav"), only the names ending in it in any letter case.
+    static QStringList listFiles(const QString& dir, const QString& suffix = {});
     static QStringList listSubFolders(const QString& dir);
     static QStringList stripAll(const QStringList& names, const QString& ext);
 

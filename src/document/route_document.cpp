@@ -203,9 +203,13 @@ const Table& RouteDocument::table(TableKind kind, int k) const {
 }
 
 RouteDocument RouteDocument::blank() {
-    RouteDocument doc;
-    doc.setUp();
-    return doc;
+    // Set up once per program: the copies share its cells until they are written.
+    static const RouteDocument setUpOnce = [] {
+        RouteDocument doc;
+        doc.setUp();
+        return doc;
+    }();
+    return setUpOnce;
 }
 
 void RouteDocument::setUp() {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <cmath>
@@ -481,6 +482,7 @@ class Reader {
     }
 
     bool decodeField(int index, const RouteFileSlot& slot, qint64 from, qint64 to, QString& text) {
+        if (sharedShortText(from, to, text)) return true;
         cp932::DecodeError e;
         if (cp932::decodeTo(in_.view(from, to), text, &e, from)) return true;
         const QString place = routeSlotPlace(slot);
@@ -497,6 +499,25 @@ class Reader {
                     hexBytes(e.bytes),
                     u"%1に Shift-JIS として読めないバイト %2 があります（%3 バイト目）"_s.arg(
                         place, hexBytes(e.bytes), QString::number(e.offset + 1)));
+    }
+
+    // Short plain-ASCII fields (the numbers, mostly) are read once per distinct value and shared by
+    // every cell holding it: a route has thousands of them, and one allocation each was most of
+    // the reading time. Code page 932 reads these bytes as the same characters.
+    bool sharedShortText(qint64 from, qint64 to, QString& text) {
+        const qint64 n = to - from;
+        if (n <= 0 || n > 7) return false;
+        const QByteArrayView bytes = in_.view(from, to);
+        quint64 key = quint64(n);
+        for (qint64 i = 0; i < n; ++i) {
+            const uchar b = uchar(bytes[i]);
+            if (b >= 0x80) return false;
+            key |= quint64(b) << (8 * (i + 1));
+        }
+        auto it = shortTexts_.constFind(key);
+        if (it == shortTexts_.constEnd()) it = shortTexts_.insert(key, QString::fromLatin1(bytes));
+        text = *it;
+        return true;
     }
 
     bool store(int index, const RouteFileSlot& slot, const QString& text) {
@@ -547,6 +568,7 @@ class Reader {
     }
 
     ByteSource& in_;
+    QHash<quint64, QString> shortTexts_;
     RouteDocument* doc_ = nullptr;
     qint64 pos_ = 0;
     int line_ = 1;

@@ -145,7 +145,13 @@ void GridView::showCurrentCell(int row, int col) {
         sel->clear();
         return;
     }
-    sel->setCurrentIndex(model_->index(row - 1, col), QItemSelectionModel::ClearAndSelect);
+    const QModelIndex cell = model_->index(row - 1, col);
+    // The table reports its current cell after every batch; the selection is only touched when
+    // the cell actually moved.
+    if (sel->currentIndex() == cell && sel->isSelected(cell) && sel->selection().size() == 1 &&
+        sel->selection().first().height() == 1 && sel->selection().first().width() == 1)
+        return;
+    sel->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
 }
 
 void GridView::userScrolled() {

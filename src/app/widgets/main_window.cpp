@@ -51,20 +51,19 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     resize(twipsToPx(15270), twipsToPx(11010));
 
     viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
-    helpWindow_ = new HelpTextWindow(kHelpWindowCaption.toString(), kHelpWindowBackground, u"HelpWindow"_s, this);
-    simpleHelpWindow_ =
-        new HelpTextWindow(kSimpleHelpCaption.toString(), kSimpleHelpBackground, u"SimpleHelpWindow"_s, this);
 
     ui_.onFocus = [this](const QString& name) { binder_->focus(name); };
     ui_.onHelpWindow = [this] {
-        helpWindow_->setHelpText(editor_->helpText);
-        helpWindow_->show();
-        helpWindow_->raise();
+        HelpTextWindow* w = helpWindow();
+        w->setHelpText(editor_->helpText);
+        w->show();
+        w->raise();
     };
     ui_.onSimpleHelpWindow = [this] {
-        simpleHelpWindow_->setHelpText(editor_->simpleHelpText);
-        simpleHelpWindow_->show();
-        simpleHelpWindow_->raise();
+        HelpTextWindow* w = simpleHelpWindow();
+        w->setHelpText(editor_->simpleHelpText);
+        w->show();
+        w->raise();
     };
     ui_.onQuit = [this] { endProgram(); };
     bindHelp();
@@ -81,6 +80,25 @@ MainWindow::~MainWindow() {
         editor_->viewerModel().cycle().stop();
 }
 
+HelpTextWindow* MainWindow::helpWindow() const {
+    if (!helpWindow_) {
+        auto* self = const_cast<MainWindow*>(this);
+        helpWindow_ = new HelpTextWindow(kHelpWindowCaption.toString(), kHelpWindowBackground, u"HelpWindow"_s, self);
+        helpWindow_->setHelpText(editor_->helpText);
+        helpWindow_->installEventFilter(self);
+    }
+    return helpWindow_;
+}
+
+HelpTextWindow* MainWindow::simpleHelpWindow() const {
+    if (!simpleHelpWindow_) {
+        simpleHelpWindow_ = new HelpTextWindow(kSimpleHelpCaption.toString(), kSimpleHelpBackground,
+                                               u"SimpleHelpWindow"_s, const_cast<MainWindow*>(this));
+        simpleHelpWindow_->setHelpText(editor_->simpleHelpText);
+    }
+    return simpleHelpWindow_;
+}
+
 QWidget* MainWindow::widget(const QString& controlName) const { return binder_->widget(controlName); }
 GridView* MainWindow::grid(const QString& controlName) const { return binder_->grid(controlName); }
 
@@ -90,10 +108,16 @@ void MainWindow::setSoundBackend(std::unique_ptr<SoundBackend> backend) {
 }
 
 void MainWindow::bindHelp() {
+    // A window not made yet takes the editor's text when it is made.
     HelpController& help = editor_->help();
-    connect(&help, &HelpController::helpTextWritten, helpWindow_, &HelpTextWindow::setHelpText);
-    connect(&help, &HelpController::simpleHelpTextWritten, simpleHelpWindow_, &HelpTextWindow::setHelpText);
-    helpWindow_->installEventFilter(this);
+    connect(&help, &HelpController::helpTextWritten, this, [this](const QString& text) {
+        if (helpWindow_)
+            helpWindow_->setHelpText(text);
+    });
+    connect(&help, &HelpController::simpleHelpTextWritten, this, [this](const QString& text) {
+        if (simpleHelpWindow_)
+            simpleHelpWindow_->setHelpText(text);
+    });
 }
 
 void MainWindow::bindNavigation() {
@@ -117,8 +141,10 @@ void MainWindow::endProgram() {
     ended_ = true;
     editor_->viewerModel().cycle().stop();
     viewerWindow_->closeQuietly();
-    helpWindow_->close();
-    simpleHelpWindow_->close();
+    if (helpWindow_)
+        helpWindow_->close();
+    if (simpleHelpWindow_)
+        simpleHelpWindow_->close();
     close();
     QCoreApplication::quit();
 }

@@ -29,8 +29,9 @@ public:
     QWidget* widget(const QString& controlName) const;
     GridView* grid(const QString& controlName) const;
     ViewerWindow* viewerWindow() const { return viewerWindow_; }
-    HelpTextWindow* helpWindow() const { return helpWindow_; }
-    HelpTextWindow* simpleHelpWindow() const { return simpleHelpWindow_; }
+    // The help windows are made the first time they are needed, showing the editor's texts.
+    HelpTextWindow* helpWindow() const;
+    HelpTextWindow* simpleHelpWindow() const;
     // The sound backend the preview plays through (the window keeps ownership).
     void setSoundBackend(std::unique_ptr<SoundBackend> backend);
     // Ends the program: every window closes, nothing is asked.
@@ -50,8 +51,8 @@ private:
     std::unique_ptr<WidgetBinder> binder_;
     std::unique_ptr<SoundBackend> sound_;
     ViewerWindow* viewerWindow_ = nullptr;
-    HelpTextWindow* helpWindow_ = nullptr;
-    HelpTextWindow* simpleHelpWindow_ = nullptr;
+    mutable HelpTextWindow* helpWindow_ = nullptr;
+    mutable HelpTextWindow* simpleHelpWindow_ = nullptr;
     bool ended_ = false;
 };
 
