@@ -141,9 +141,19 @@ int startup(const QString& root) {
     window.widget(u"MSFlexGrid5"_s);
     settle(watch, watch.paints);
     const double complete = seconds(t);
+    // The same first screen painted again, every widget of it: what the first paint costs beyond
+    // its first-use costs (glyphs rendered, the style's pixmaps, the backing store's pages).
+    const int before = watch.paints;
+    t.start();
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisible())
+            w->update();
+    const int repainted = settle(watch, before);
+    const double again = seconds(t);
     std::printf("INFO startup: fonts %.1f ms, window built %.1f ms, shown and painted %.1f ms, "
-                "rest of the canvas built %.1f ms later\n",
-                fonts * 1e3, (built - fonts) * 1e3, (ours - built) * 1e3, (complete - ours) * 1e3);
+                "rest of the canvas built %.1f ms later; every widget (%d) painted again %.1f ms\n",
+                fonts * 1e3, (built - fonts) * 1e3, (ours - built) * 1e3, (complete - ours) * 1e3, repainted,
+                again * 1e3);
     result("startup", ours, floor);
     return 0;
 }
