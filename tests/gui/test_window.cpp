@@ -38,6 +38,7 @@ private slots:
     void startUpNotesAndOnePanelInView();
     void gridClickReachesHandlerWithRowAndColumn();
     void gridDoubleClickRaisesClickOnceThenDblClick();
+    void currentCellMovedByTheEditorIsTheOneSelected();
     void typingIntoTextBoxWritesTheCell();
     void listDoubleClickWritesItsValue();
     void extendedListDoubleClickLeavesOnlyThatItem();
@@ -181,6 +182,28 @@ void WindowTest::gridClickReachesHandlerWithRowAndColumn() {
     clickCell(g, 2, 0);
     QCOMPARE(seen.last(), std::make_pair(2, 0));
     QCOMPARE(g->scrollView()->selectionModel()->currentIndex(), g->model()->index(1, 0));
+}
+
+void WindowTest::currentCellMovedByTheEditorIsTheOneSelected() {
+    GridView* g = win_->grid(u"MSFlexGrid5"_s);
+    Table& t = win_->editor().grid(u"MSFlexGrid5"_s).table();
+    QItemSelectionModel* sel = g->scrollView()->selectionModel();
+    clickCell(g, 4, 9);
+    // Moves made by the editor (a save leaves every grid on the last cell it read), the same cell
+    // twice, and back to a cell clicked before: one selected cell, the current one.
+    for (const auto& [row, col] : {std::pair{36, 98}, std::pair{36, 98}, std::pair{4, 9}, std::pair{1, 0}}) {
+        t.setCurrent(row, col);
+        const QModelIndex cell = g->model()->index(row - 1, col);
+        QCOMPARE(sel->currentIndex(), cell);
+        QCOMPARE(sel->selectedIndexes(), QModelIndexList{cell});
+    }
+    // Row 0 is the header: nothing is selected.
+    t.setCurrent(0, 5);
+    QVERIFY(!sel->currentIndex().isValid());
+    QVERIFY(!sel->hasSelection());
+    // A click after a move by the editor still selects the clicked cell.
+    clickCell(g, 3, 9);
+    QCOMPARE(sel->selectedIndexes(), QModelIndexList{g->model()->index(2, 9)});
 }
 
 void WindowTest::gridDoubleClickRaisesClickOnceThenDblClick() {

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace velmora {
 
@@ -141,17 +142,28 @@ void GridView::resizeEvent(QResizeEvent* e) {
 
 void GridView::showCurrentCell(int row, int col) {
     QItemSelectionModel* sel = main_->selectionModel();
-    if (row < 1) {
-        sel->clear();
-        return;
-    }
-    const QModelIndex cell = model_->index(row - 1, col);
+    const QModelIndex cell = row < 1 ? QModelIndex() : model_->index(row - 1, col);
     // The table reports its current cell after every batch; the selection is only touched when
     // the cell actually moved.
-    if (sel->currentIndex() == cell && sel->isSelected(cell) && sel->selection().size() == 1 &&
-        sel->selection().first().height() == 1 && sel->selection().first().width() == 1)
+    const QItemSelection& now = sel->selection();
+    const bool unchanged =
+        cell.isValid() ? sel->currentIndex() == cell && now.size() == 1 && now.first().height() == 1 &&
+                             now.first().width() == 1 && now.first().topLeft() == cell
+                       : !sel->currentIndex().isValid() && now.isEmpty();
+    if (unchanged)
         return;
-    sel->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    // A move made by the editor: the views read the selection when they paint, so a repaint is
+    // all they need. Through the selection model's signals, each of the two views would work out
+    // the changed region and check for editors and scrolling on every move (14 grids at a save).
+    {
+        const QSignalBlocker quiet(sel);
+        if (cell.isValid())
+            sel->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        else
+            sel->clear();
+    }
+    frozen_->viewport()->update();
+    main_->viewport()->update();
 }
 
 void GridView::userScrolled() {
