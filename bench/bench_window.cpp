@@ -3,6 +3,7 @@
 // running cost, peak memory, and the panel slides and section jumps.
 //
 //   bench_window startup ROOT              first paint of the main window vs an empty QMainWindow
+//   bench_window startup-fonts-first ROOT  the same with the fonts loaded beforehand (a note only)
 //   bench_window scans SCANROOT            both folder scans (10,000 files each) vs QDirIterator
 //   bench_window loadsave ROOT WORKDIR     load and save of a route with every cell filled vs the
 //                                          code page 932 codec alone
@@ -30,6 +31,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -116,11 +118,18 @@ void showAndPaint(QWidget& w, PaintWatch& watch) {
         std::fprintf(stderr, "a window was not painted\n");
 }
 
-int startup(const QString& root) {
+// fontsFirst: the warm-up window also shows a line of Japanese text, so that the font database and
+// the Japanese face are loaded before either figure is taken (a note, not the goal: the goal counts
+// them in ours, since the empty window never needs them).
+int startup(const QString& root, bool fontsFirst) {
     PaintWatch watch;
     {
-        // The platform's own first-use costs (screen, style, fonts) go to neither figure.
+        // The platform's own first-use costs (screen, style) go to neither figure.
         QMainWindow warm;
+        if (fontsFirst) {
+            useJapaneseGothicFonts();
+            warm.setCentralWidget(new QLabel(u"路線フォルダ名 読み込み 0123"_s));
+        }
         showAndPaint(warm, watch);
     }
     QElapsedTimer t;
@@ -150,6 +159,11 @@ int startup(const QString& root) {
             w->update();
     const int repainted = settle(watch, before);
     const double again = seconds(t);
+    if (fontsFirst) {
+        std::printf("INFO startup with the fonts loaded before: %.1f ms / %.1f ms = %.2f\n", ours * 1e3,
+                    floor * 1e3, ours / floor);
+        return 0;
+    }
     std::printf("INFO startup: fonts %.1f ms, window built %.1f ms, shown and painted %.1f ms, "
                 "rest of the canvas built %.1f ms later; every widget (%d) painted again %.1f ms\n",
                 fonts * 1e3, (built - fonts) * 1e3, (ours - built) * 1e3, (complete - ours) * 1e3, repainted,
@@ -552,7 +566,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == u"startup"_s && args.size() == 2)
-        return startup(args[1]);
+        return startup(args[1], false);
+    if (mode == u"startup-fonts-first"_s && args.size() == 2)
+        return startup(args[1], true);
     if (mode == u"make-scan-root"_s && args.size() == 2)
         return makeScanRoot(args[1]);
     if (mode == u"scans"_s && args.size() == 2)
@@ -567,6 +583,6 @@ int main(int argc, char** argv) {
         return memory(args[1]);
     if (mode == u"slides"_s && args.size() == 2)
         return slides(args[1]);
-    std::fprintf(stderr, "usage: bench_window startup|scans|loadsave|viewer|memory-floor|memory|slides|make-scan-root ...\n");
+    std::fprintf(stderr, "usage: bench_window startup|startup-fonts-first|scans|loadsave|viewer|memory-floor|memory|slides|make-scan-root ...\n");
     return 2;
 }
