@@ -146,6 +146,11 @@ int startup(const QString& root, bool fontsFirst) {
     const double built = seconds(t);
     showAndPaint(window, watch);
     const double ours = seconds(t);
+    if (fontsFirst) {
+        std::printf("INFO startup with the fonts loaded before: %.1f ms / %.1f ms = %.2f\n", ours * 1e3,
+                    floor * 1e3, ours / floor);
+        return 0;
+    }
     // Then the sections below the first screen, which the window builds right after.
     window.widget(u"MSFlexGrid5"_s);
     settle(watch, watch.paints);
@@ -159,11 +164,6 @@ int startup(const QString& root, bool fontsFirst) {
             w->update();
     const int repainted = settle(watch, before);
     const double again = seconds(t);
-    if (fontsFirst) {
-        std::printf("INFO startup with the fonts loaded before: %.1f ms / %.1f ms = %.2f\n", ours * 1e3,
-                    floor * 1e3, ours / floor);
-        return 0;
-    }
     std::printf("INFO startup: fonts %.1f ms, window built %.1f ms, shown and painted %.1f ms, "
                 "rest of the canvas built %.1f ms later; every widget (%d) painted again %.1f ms\n",
                 fonts * 1e3, (built - fonts) * 1e3, (ours - built) * 1e3, (complete - ours) * 1e3, repainted,

@@ -145,12 +145,8 @@ void GridView::showCurrentCell(int row, int col) {
     const QModelIndex cell = row < 1 ? QModelIndex() : model_->index(row - 1, col);
     // The table reports its current cell after every batch; the selection is only touched when
     // the cell actually moved.
-    const QItemSelection& now = sel->selection();
-    const bool unchanged =
-        cell.isValid() ? sel->currentIndex() == cell && now.size() == 1 && now.first().height() == 1 &&
-                             now.first().width() == 1 && now.first().topLeft() == cell
-                       : !sel->currentIndex().isValid() && now.isEmpty();
-    if (unchanged)
+    const QItemSelection wanted = cell.isValid() ? QItemSelection(cell, cell) : QItemSelection();
+    if (sel->currentIndex() == cell && sel->selection() == wanted)
         return;
     // A move made by the editor: the views read the selection when they paint, so a repaint is
     // all they need. Through the selection model's signals, each of the two views would work out

@@ -82,21 +82,26 @@ MainWindow::~MainWindow() {
 
 HelpTextWindow* MainWindow::helpWindow() const {
     if (!helpWindow_) {
-        auto* self = const_cast<MainWindow*>(this);
-        helpWindow_ = new HelpTextWindow(kHelpWindowCaption.toString(), kHelpWindowBackground, u"HelpWindow"_s, self);
-        helpWindow_->setHelpText(editor_->helpText);
-        helpWindow_->installEventFilter(self);
+        helpWindow_ = makeHelpWindow(kHelpWindowCaption.toString(), kHelpWindowBackground, u"HelpWindow"_s,
+                                     editor_->helpText);
+        // Closing it discards the editor's help text.
+        helpWindow_->installEventFilter(const_cast<MainWindow*>(this));
     }
     return helpWindow_;
 }
 
 HelpTextWindow* MainWindow::simpleHelpWindow() const {
-    if (!simpleHelpWindow_) {
-        simpleHelpWindow_ = new HelpTextWindow(kSimpleHelpCaption.toString(), kSimpleHelpBackground,
-                                               u"SimpleHelpWindow"_s, const_cast<MainWindow*>(this));
-        simpleHelpWindow_->setHelpText(editor_->simpleHelpText);
-    }
+    if (!simpleHelpWindow_)
+        simpleHelpWindow_ = makeHelpWindow(kSimpleHelpCaption.toString(), kSimpleHelpBackground,
+                                           u"SimpleHelpWindow"_s, editor_->simpleHelpText);
     return simpleHelpWindow_;
+}
+
+HelpTextWindow* MainWindow::makeHelpWindow(const QString& caption, QRgb background, const QString& name,
+                                           const QString& text) const {
+    auto* w = new HelpTextWindow(caption, background, name, const_cast<MainWindow*>(this));
+    w->setHelpText(text);
+    return w;
 }
 
 QWidget* MainWindow::widget(const QString& controlName) const { return binder_->widget(controlName); }

@@ -45,6 +45,8 @@ protected:
 private:
     void bindNavigation();
     void bindHelp();
+    HelpTextWindow* makeHelpWindow(const QString& caption, QRgb background, const QString& name,
+                                   const QString& text) const;
 
     WidgetUi ui_;
     std::unique_ptr<Editor> editor_;
