@@ -168,6 +168,43 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
+bool MainWindow::inViewSideways(QWidget* w) const {
+    QWidget* viewport = binder_->widget(u"Picture1"_s);
+    if (!viewport || !viewport->isAncestorOf(w)) return true;
+    const int left = w->mapTo(viewport, QPoint(0, 0)).x();
+    return left < viewport->width() && left + w->width() > 0;
+}
+
+void MainWindow::bringIntoView(QWidget* w) {
+    QWidget* canvas = binder_->widget(u"Picture2"_s);
+    QWidget* viewport = binder_->widget(u"Picture1"_s);
+    if (!canvas || !viewport || !canvas->isAncestorOf(w)) return;
+    const int top = w->mapTo(canvas, QPoint(0, 0)).y();
+    editor_->navigation().bringIntoView(top, top + w->height(), viewport->height());
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!binder_ || !focus || focus->window() != this)
+        return QMainWindow::focusNextPrevChild(next);
+    const QList<QWidget*>& chain = binder_->focusChain();
+    qsizetype at = -1;
+    for (QWidget* w = focus; w && at < 0; w = w->parentWidget())
+        at = chain.indexOf(w);
+    if (at < 0)
+        return QMainWindow::focusNextPrevChild(next);
+    // Round the reading order from the focused control; a control of a parked panel is out of reach.
+    for (qsizetype step = 1; step < chain.size(); ++step) {
+        QWidget* w = chain[(at + (next ? step : chain.size() - step)) % chain.size()];
+        if (!w->isEnabled() || !w->isVisibleTo(this) || !inViewSideways(w))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        bringIntoView(w);
+        return true;
+    }
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     e->accept();
     if (!ended_)

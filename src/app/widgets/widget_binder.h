@@ -37,6 +37,10 @@ public:
     // Builds the widgets still waiting below the visible part of the canvas.
     void finish();
     bool finished() const { return pending_.isEmpty(); }
+    // The widget that takes the keyboard focus for a control (a grid's scrolling part).
+    QWidget* focusTarget(const QString& name);
+    // The widgets that Tab visits, in reading order.
+    const QList<QWidget*>& focusChain();
 
 private:
     void build(const QVector<const ControlSpec*>& specs);
@@ -46,6 +50,7 @@ private:
     QWidget* area_;
     QHash<QString, QWidget*> widgets_;
     QVector<const ControlSpec*> pending_;
+    QList<QWidget*> focusChain_;
 };
 
 } // namespace velmora
