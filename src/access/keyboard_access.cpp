@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 

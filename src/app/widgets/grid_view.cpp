@@ -171,7 +171,7 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
         return QFrame::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    GridControl::Key move;
+    GridControl::Key move = GridControl::Key::Up;
     switch (key->key()) {
     case Qt::Key_Up:
         move = GridControl::Key::Up;
