@@ -190,7 +190,8 @@ private slots:
         // The preview passes a wave file on by its RIFF header; the sound system decides whether
         // it can play a compressed one.
         QTest::newRow("not PCM") << wave(0x55, 800) << qint64(0) << true;
-        QTest::newRow("huge") << wave(1, 800) << qint64(3) * 1024 * 1024 * 1024 << true;
+        // Beyond the preview's size limit the file is refused before the sound system sees it.
+        QTest::newRow("huge") << wave(1, 800) << qint64(3) * 1024 * 1024 * 1024 << false;
     }
 
     void waveFiles() {
