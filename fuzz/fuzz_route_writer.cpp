@@ -53,6 +53,24 @@ QString stored(const RouteFileSlot& s, const QString& text) {
     return text;
 }
 
+// The fields of a written file in order, quotes kept: field i holds slot i. Written texts hold no
+// quote, carriage return or line feed.
+QList<QByteArray> fieldsOf(const QByteArray& bytes) {
+    QList<QByteArray> fields;
+    QByteArray field;
+    bool quoted = false;
+    for (char c : bytes) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ',' || c == '\r')) {
+            fields << field;
+            field.clear();
+        } else if (quoted || c != '\n') {
+            field += c;
+        }
+    }
+    return fields;
+}
+
 QString& valueOf(RouteDocument& doc, const RouteFileSlot& s) {
     switch (s.kind) {
     case RouteSlotKind::Basic: return doc.basic[s.basicField];
@@ -114,6 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(problems.isEmpty(), "no problems when the document writes");
     FUZZ_CHECK(written.bytes.endsWith("\r\n") && written.bytes.count("\r\n") == kRouteFileLines, "315 lines");
+
+    // Every text is written as iconv writes it.
+    const QList<QByteArray> fields = fieldsOf(written.bytes);
+    FUZZ_CHECK(fields.size() == layout.size(), "one field per slot");
+    for (int i : touched) {
+        const RouteFileSlot& s = layout[i];
+        if (s.type != RouteFieldType::Text) continue;
+        const QString text = s.kind == RouteSlotKind::Cell ? doc.table(s.table, s.oncoming).cell(s.row, s.col)
+                                                           : valueOf(doc, s);
+        const auto bytes = test::cp932oracle::expectedEncoding(text);
+        FUZZ_CHECK(bytes && fields[i] == '"' + *bytes + '"', "a text is written as iconv writes it");
+    }
 
     const ReadResult read = readRouteFile(written.bytes);
     FUZZ_CHECK(!read.error, "the written file reads");
