@@ -189,8 +189,11 @@ class Builder {
         int speed = 0, code = 0, branch = 0;
         bool marked = false;
         double from = 0;
-        auto close = [&](double to) {
-            if (speed > 0) d.limits.append({at + from, at + to, speed, code, branch, r, marked});
+        // Slots between used ones follow the file as it stands: an empty one lifts the limit from
+        // its start (0), so a limit closed at its own start leaves no step.
+        auto close = [&](double to, bool closingMarked) {
+            if (speed > 0 && to != from)
+                d.limits.append({at + from, at + to, speed, code, branch, r, marked || closingMarked});
         };
         for (int k = 1; k <= last && k < kLimitSlots; ++k) {
             const double start = number(r, limitStartCol(k));
@@ -200,7 +203,7 @@ class Builder {
                 d.events.append({at + start, c, r, slotMarked || !isSpeedLimitCode(c)});
                 continue;
             }
-            close(start);
+            close(start, slotMarked);
             from = start;
             code = c;
             marked = slotMarked;
@@ -217,7 +220,7 @@ class Builder {
         }
         const double end =
             last == kLimitSlots ? number(r, limitStartCol(kLimitSlots)) : std::max(length, from);
-        close(std::max(end, from));
+        close(std::max(end, from), last == kLimitSlots && error(r, limitStartCol(kLimitSlots)));
     }
 
     void bands(RouteDiagram& d, int r, double at) {
@@ -523,7 +526,8 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
     for (const DiagramLimit& lim : d.limits) {
         const QColor c = lim.marked ? C::mark : C::limit;
         const double y = std::round(l.speedY(lim.speed));
-        const double x0 = std::round(l.x(lim.from)), x1 = std::round(l.x(lim.to));
+        const double x0 = std::round(l.x(std::min(lim.from, lim.to))),
+                     x1 = std::round(l.x(std::max(lim.from, lim.to)));
         p.fillRect(QRectF(x0, y - 1, std::max(1.0, x1 - x0), 3), c);
         p.fillRect(QRectF(x0 - 1, y, 3, std::round(l.limits.bottom()) - y),
                    QColor(c.red(), c.green(), c.blue(), 90));
