@@ -313,6 +313,21 @@ double timeStep(double span) {
     return 43200.0;
 }
 
+// Lines of a fixed width in pixels: the painter strokes them far faster than scaled pens.
+QPen cosmetic(const QColor& colour, qreal width) {
+    QPen pen(colour, width);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// A smoothed line through many points, one segment at a time: stroked as one polyline it costs the
+// painter tens of milliseconds for a full route (the joins of the whole path), segment by segment a
+// fraction of one.
+void drawSegments(QPainter& p, const QPolygonF& line) {
+    for (qsizetype i = 1; i < line.size(); ++i)
+        p.drawLine(line[i - 1], line[i]);
+}
+
 DiagramSvgWriter& svgWriter() {
     static DiagramSvgWriter writer = nullptr;
     return writer;
@@ -485,11 +500,11 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
                        timeText(t).chopped(3));
         }
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(C::run, 2));
+        p.setPen(cosmetic(C::run, 2));
         QPolygonF line;
         for (const DiagramRunPoint& pt : d.run)
             line << QPointF(l.x(pt.distance), l.timeY(pt.time));
-        p.drawPolyline(line);
+        drawSegments(p, line);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
 
@@ -504,13 +519,16 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         p.drawText(QRectF(area.left() + 4, l.profile.top() + 14, 88, 16), Qt::AlignRight | Qt::AlignTop,
                    u"+%1"_s.arg(formatReal(l.heightMax)));
         QPolygonF line;
-        line << QPointF(l.x(l.start), l.heightY(0));
+        auto add = [&line](const QPointF& pt) {
+            if (line.isEmpty() || line.last() != pt) line << pt;
+        };
+        add(QPointF(l.x(l.start), l.heightY(0)));
         for (const DiagramProfilePoint& pt : d.profile)
-            line << QPointF(l.x(pt.distance), l.heightY(pt.height));
-        line << QPointF(l.x(l.end), l.heightY(d.profile.last().height));
+            add(QPointF(l.x(pt.distance), l.heightY(pt.height)));
+        add(QPointF(l.x(l.end), l.heightY(d.profile.last().height)));
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(C::profile, 2));
-        p.drawPolyline(line);
+        p.setPen(cosmetic(C::profile, 2));
+        drawSegments(p, line);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
 
@@ -606,6 +624,9 @@ DiagramHit hitRouteDiagram(const RouteDiagram& d, const QRectF& area, const QPoi
     }
     for (const DiagramStation& s : d.stations)
         if (s.row == hit.stationRow) {
+            // On a station the values are the station's own.
+            hit.distance = s.distance;
+            parts[0] = distanceText(s.distance);
             QString st = u"ID %1「%2」%3"_s.arg(s.row - 1).arg(s.name, s.pass ? u"通過"_s : u"停車"_s);
             if (s.arrival) st += u" 着 "_s + timeText(*s.arrival);
             if (s.departure) st += u" 発 "_s + timeText(*s.departure);

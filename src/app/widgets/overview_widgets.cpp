@@ -112,6 +112,12 @@ OverviewWidgets::OverviewWidgets(QMainWindow& window, Editor& editor) : QObject(
     dock_->setWidget(list_);
     window.addDockWidget(Qt::BottomDockWidgetArea, dock_);
     dock_->hide();
+    // The first time it is shown it takes a few lines only: the canvas above stays usable.
+    connect(dock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible || sized_) return;
+        sized_ = true;
+        window_.resizeDocks({dock_}, {150}, Qt::Vertical);
+    });
     connect(list_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { model_->gotoProblem(list_->indexOfTopLevelItem(item)); });
 

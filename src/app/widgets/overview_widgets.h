@@ -68,6 +68,7 @@ class OverviewWidgets : public QObject {
     DiagramView* view_;
     QLabel* hoverLine_;
     QLabel* status_;
+    bool sized_ = false;
 };
 
 } // namespace velmora
