@@ -363,6 +363,75 @@ class TestOverview : public QObject {
         QCOMPARE(updated.count(), before);
     }
 
+    void slowChecksRunOffTheThreadOnACopy() {
+        ScriptRunner runner(dir_.path());
+        Editor& ed = runner.editor();
+        ed.formLoad();
+        OverviewModel model(ed);
+        model.setInlineBudgetMs(-1);
+        model.checkNow();
+        QSignalSpy updated(&model, &OverviewModel::updated);
+        ed.setBasicText(AtcSound2, u"ATC"_s);
+        QTRY_VERIFY(!model.pending());
+        QCOMPARE(updated.count(), 1);
+        QVERIFY(model.lastRanOffThread());
+        QCOMPARE(model.count(CheckSeverity::Error), 1);
+        QCOMPARE(model.document().basic[AtcSound2], u"ATC"_s);
+        // An edit after a check has set off: the newest route is the one that ends up checked.
+        ed.setBasicText(AtcSound3, u"ATC"_s);
+        QTest::qWait(OverviewModel::kDelayMs + 20);
+        ed.setBasicText(AtcSound2, QString());
+        QTRY_VERIFY(!model.pending());
+        QCOMPARE(model.document().basic[AtcSound2], QString());
+        QCOMPARE(model.document().basic[AtcSound3], u"ATC"_s);
+        QCOMPARE(model.count(CheckSeverity::Error), 1);
+    }
+
+    void gotoCellShowsTheCell_data() {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<int>("oncoming");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("canvas");
+        QTest::newRow("last station column of an oncoming table")
+            << int(TableKind::Oncoming) << 4 << 3 << 44 << -10440;
+        QTest::newRow("last limit start of the last route row")
+            << int(TableKind::RouteData) << 0 << 36 << 98 << -47880;
+        QTest::newRow("special far scenery end") << int(TableKind::RouteData) << 0 << 20 << 75 << -47880;
+        QTest::newRow("station table") << int(TableKind::Station) << 0 << 10 << 5 << -25080;
+        QTest::newRow("last far scenery row") << int(TableKind::FarScenery) << 0 << 50 << 1 << -38880;
+    }
+
+    void gotoCellShowsTheCell() {
+        QFETCH(int, table);
+        QFETCH(int, oncoming);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, canvas);
+        ScriptRunner runner(dir_.path());
+        Editor& ed = runner.editor();
+        ed.formLoad();
+        OverviewModel model(ed);
+        const TableKind kind = TableKind(table);
+        model.gotoCell(kind, oncoming, row, col);
+        QCOMPARE(ed.picture(u"Picture2"_s).top(), canvas);
+        const Table& t = ed.gridOf(kind, oncoming).table();
+        QCOMPARE(t.row(), row);
+        QCOMPARE(t.col(), col);
+        if (kind == TableKind::Oncoming) QCOMPARE(ed.entry().currentOncoming, oncoming);
+        // In view: the column stands right of the frozen ones within the grid's width, the row
+        // at or below the top row and within the rows the grid shows.
+        QVERIFY(col < t.fixedCols() || (t.leftCol() <= col && t.leftCol() >= t.fixedCols()));
+        int twips = 0;
+        for (int c = 0; c < t.fixedCols(); ++c)
+            twips += t.colWidth(c);
+        for (int c = t.leftCol(); c <= col; ++c)
+            twips += t.colWidth(c);
+        QVERIFY2(twips / 15 <= 922, qPrintable(QString::number(twips / 15)));
+        QVERIFY(t.topRow() <= row);
+        QVERIFY(row - t.topRow() < 33);
+    }
+
   private:
     QTemporaryDir dir_;
 };

@@ -122,7 +122,7 @@ void OverviewModel::timeout() {
     RouteDocument doc = ed_.gatherDocument();
     if (checkedOnce_ && running_ == 0 && doc.sameContent(checked_)) return;
     const quint64 generation = ++generation_;
-    if (lastCheckMs_ <= kInlineBudgetMs) {
+    if (lastCheckMs_ <= inlineBudgetMs_) {
         apply(doc, compute(doc, options()), false);
         return;
     }

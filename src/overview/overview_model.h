@@ -43,6 +43,9 @@ class OverviewModel : public QObject {
     // Gathers and checks the route at once, on this thread (the runner, tests, a first look).
     void checkNow();
     bool pending() const { return timer_.isActive() || running_ > 0; }
+    // The time a check may take on this thread; beyond it the next ones run off it (a test sets
+    // it below 0 to send every check off the thread).
+    void setInlineBudgetMs(double ms) { inlineBudgetMs_ = ms; }
 
     const QList<RouteProblem>& problems() const { return problems_; }
     int count(CheckSeverity severity) const;
@@ -92,6 +95,7 @@ class OverviewModel : public QObject {
     QList<RouteProblem> problems_;
     RouteDiagram diagram_;
     double lastCheckMs_ = 0;
+    double inlineBudgetMs_ = kInlineBudgetMs;
     bool lastOffThread_ = false;
 };
 
