@@ -4,6 +4,7 @@
 #include "app/widgets/grid_view.h"
 #include "app/widgets/help_windows.h"
 #include "app/widgets/owned_window.h"
+#include "app/widgets/overview_widgets.h"
 #include "app/widgets/twips.h"
 #include "app/widgets/viewer_window.h"
 #include "app/widgets/widget_binder.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     resize(twipsToPx(15270), twipsToPx(11010));
 
     viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
+    // The problems panel, the route diagram and their "表示" items.
+    new OverviewWidgets(*this, *editor_);
 
     ui_.onFocus = [this](const QString& name) { binder_->focus(name); };
     ui_.onHelpWindow = [this] { showHelpTextWindow(helpWindow(), editor_->helpText); };
