@@ -52,8 +52,12 @@ public:
     explicit TextBox(const QString& name, QObject* parent = nullptr) : Control(name, ControlKind::TextBox, parent) {}
     const QString& text() const { return text_; }
     void setText(const QString& text);
+    // Undo writes back an earlier text: views follow, no change reaction runs.
+    void setTextQuietly(const QString& text);
 
 signals:
+    // Raised before the text changes, so that the text before an action can be kept.
+    void textChanging();
     void textChanged();
 
 private:
@@ -121,10 +125,15 @@ public:
     // Events: the drop-down opens; an entry is chosen (its text is taken first).
     void dropDown() { emit droppedDown(); }
     void choose(int i);
+    // Undo writes back an earlier text: views follow, no change reaction runs.
+    void setTextQuietly(const QString& text);
 
 signals:
     void droppedDown();
+    // Raised before a choice takes its text, so that the text and the choice are one action.
+    void aboutToChoose();
     void chosen();
+    void textChanging();
     void textChanged();
 
 private:

@@ -2,6 +2,8 @@
 
 #include "app/editor.h"
 #include "assets/asset_controller.h"
+#include "history/file_watch.h"
+#include "history/history.h"
 #include "routefile/route_file.h"
 #include "sound/sound_controller.h"
 
@@ -19,11 +21,11 @@ constexpr int kSaveSteps = 9 * 10 + 15 + 10 + 50 + 50 + 36;
 } // namespace
 
 FileController::FileController(Editor& editor) : ed_(editor) {
-    connect(&ed_.button(u"Command1"_s), &Button::clicked, this, &FileController::load);
-    connect(&ed_.button(u"Command2"_s), &Button::clicked, this, &FileController::save);
+    connect(&ed_.button(u"Command1"_s), &Button::clicked, this, [this] { load(); });
+    connect(&ed_.button(u"Command2"_s), &Button::clicked, this, [this] { save(); });
 }
 
-void FileController::save() {
+bool FileController::save() {
     // The basic settings are taken before the dialog opens.
     const RouteDocument doc = ed_.gatherDocument();
     const QString path = ed_.ui().fileDialog(FileDialogMode::Save, kFilter);
@@ -31,13 +33,20 @@ void FileController::save() {
     progress.setRange(0, 260);
     auto done = qScopeGuard([&] { progress.setValue(0); });
     if (path.isEmpty())
-        return;
+        return false;
+    // Another program wrote the file since this editor read or wrote it: its work is not
+    // replaced without a word.
+    if (!ed_.fileWatch().path().isEmpty() && QFileInfo(path) == QFileInfo(ed_.fileWatch().path()) &&
+        ed_.fileWatch().changedOnDisk() &&
+        !ed_.ui().question(u"ファイルが他のプログラムで変更されています。上書きしますか？"_s,
+                           u"VelmoraMaker"_s))
+        return false;
 
     const WriteResult written = writeRouteFile(doc);
     if (written.error) {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + written.error->text(), u"ERROR"_s,
                          MessageIcon::Exclamation);
-        return;
+        return false;
     }
     // Only ordinary files are replaced: the save goes through a temporary file that is renamed
     // over the target, which must never swap out a folder or a device.
@@ -46,7 +55,7 @@ void FileController::save() {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              u"ファイルではありません"_s,
                          u"ERROR"_s, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     // Through a temporary file: a failed save leaves the file it replaces untouched.
     QSaveFile file(path);
@@ -55,7 +64,7 @@ void FileController::save() {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              file.errorString(),
                          u"ERROR"_s, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     for (int step = 1; step <= kSaveSteps; ++step)
         progress.setValue(step);
@@ -67,23 +76,35 @@ void FileController::save() {
     ed_.document().nearScenery.setCurrent(50, 2);
     ed_.document().farScenery.setCurrent(50, 1);
     ed_.document().routeData.setCurrent(36, 98);
+    ed_.fileKnown(path, written.bytes);
+    ed_.history().setSaved();
     ed_.ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
+    return true;
 }
 
-void FileController::load() {
+bool FileController::load(const QString& reloadPath) {
+    // One step of the history, whoever asked for the load.
+    History::Scope action(ed_.history());
+    if (!ed_.confirmDiscard())
+        return false;
     ed_.assets().clearRouteLists();
     ed_.assets().clearTrainLists();
-    const QString path = ed_.ui().fileDialog(FileDialogMode::Open, kFilter);
+    const QString path =
+        reloadPath.isEmpty() ? ed_.ui().fileDialog(FileDialogMode::Open, kFilter) : reloadPath;
     if (path.isEmpty())
-        return;
+        return false;
     const ReadResult read = readRouteFile(path);
     if (read.error) {
         ed_.ui().message(u"読み込めませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              read.error->text(),
                          u"ERROR"_s, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     apply(read.document);
+    ed_.fileWatch().setFileAsOnDisk(path);
+    ed_.setCurrentFile(path);
+    ed_.history().setSaved();
+    return true;
 }
 
 void FileController::apply(const RouteDocument& read) {
