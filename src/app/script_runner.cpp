@@ -375,10 +375,16 @@ void ScriptRunner::execute(const QStringList& w) {
         editor_->picture(u"Picture2"_s).mouseUp();
     } else if (cmd == u"answer") {
         need(2);
-        static const QStringList kAnswers{u"yes"_s, u"no"_s, u"save"_s, u"discard"_s, u"cancel"_s};
-        if (!kAnswers.contains(w[1]))
+        if (w[1] == u"yes" || w[1] == u"no")
+            answers_.push_back(w[1] == u"yes");
+        else if (w[1] == u"save")
+            saveAnswers_.push_back(SaveChoice::Save);
+        else if (w[1] == u"discard")
+            saveAnswers_.push_back(SaveChoice::Discard);
+        else if (w[1] == u"cancel")
+            saveAnswers_.push_back(SaveChoice::Cancel);
+        else
             fail(u"answer yes, no, save, discard or cancel"_s);
-        answers_.push_back(w[1]);
     } else if (cmd == u"undo") {
         editor_->undo();
     } else if (cmd == u"redo") {
@@ -575,30 +581,25 @@ bool ScriptRunner::question(const QString& text, const QString& title) {
             pendingError_ = u"no answer queued for the question "_s + escapeLineBreaks(text);
         return false;
     }
-    const QString answer = answers_.front();
-    if (answer != u"yes" && answer != u"no") {
-        if (pendingError_.isEmpty())
-            pendingError_ =
-                u"answer "_s + answer + u" given to the yes/no question "_s + escapeLineBreaks(text);
-        return false;
-    }
+    const bool yes = answers_.front();
     answers_.pop_front();
-    emitLine(u"ASK %1 %2 -> %3"_s.arg(title, escapeLineBreaks(text), answer));
-    return answer == u"yes";
+    emitLine(u"ASK %1 %2 -> %3"_s.arg(title, escapeLineBreaks(text), yes ? u"yes"_s : u"no"_s));
+    return yes;
 }
 
 SaveChoice ScriptRunner::askSave(const QString& text, const QString& title) {
-    const QString answer = answers_.empty() ? QString() : answers_.front();
-    if (answer != u"save" && answer != u"discard" && answer != u"cancel") {
+    if (saveAnswers_.empty()) {
         if (pendingError_.isEmpty())
             pendingError_ = u"no answer save|discard|cancel queued for the question "_s + text;
         return SaveChoice::Cancel;
     }
-    answers_.pop_front();
+    const SaveChoice choice = saveAnswers_.front();
+    saveAnswers_.pop_front();
+    const QString answer = choice == SaveChoice::Save      ? u"save"_s
+                           : choice == SaveChoice::Discard ? u"discard"_s
+                                                           : u"cancel"_s;
     emitLine(u"ASK %1 %2 -> %3"_s.arg(title, text, answer));
-    return answer == u"save"      ? SaveChoice::Save
-           : answer == u"discard" ? SaveChoice::Discard
-                                  : SaveChoice::Cancel;
+    return choice;
 }
 
 QString ScriptRunner::fileDialog(FileDialogMode mode, const QString&) {

@@ -71,7 +71,10 @@ private:
     QString assetRoot_;
     std::unique_ptr<Editor> editor_;
     QTextStream* out_ = nullptr;
-    std::deque<QString> answers_;
+    std::deque<bool> answers_;
+    // The save question has its own queue: a script may queue its answer before a load or a
+    // close that turns out not to ask, without upsetting the Yes/No questions after it.
+    std::deque<SaveChoice> saveAnswers_;
     bool recoveryOffered_ = false;
     std::deque<QString> files_;
     QString pendingError_;

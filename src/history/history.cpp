@@ -290,10 +290,12 @@ void History::apply(const Step& step, bool undo) {
         setTextQuietly(t.control, pick(t.before, t.after));
     if (routeFolder) {
         ed_.routeFolder = ed_.basicText(RouteFolder);
+        ed_.assets().clearRouteLists();
         ed_.assets().scanRouteFolder();
     }
     if (trainFolder) {
         ed_.trainFolder = ed_.basicText(TrainFolder);
+        ed_.assets().clearTrainLists();
         ed_.assets().scanTrainFolder();
     }
     if (routeFolder || trainFolder)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QStandardPaths>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,11 +19,17 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"asset-root"_s, u"The game's install folder."_s, u"DIR"_s);
     parser.addOption(rootOption);
+    const QCommandLineOption dataOption(u"data-dir"_s, u"The folder of recovery files."_s, u"DIR"_s);
+    parser.addOption(dataOption);
     parser.process(app);
 
     velmora::useJapaneseGothicFonts();
     const QString root = velmora::AssetPaths::defaultRoot(parser.value(rootOption));
-    velmora::MainWindow window(root);
+    // Recovery files live in the user's data folder unless another is given.
+    const QString dataDir = parser.isSet(dataOption)
+                                ? parser.value(dataOption)
+                                : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    velmora::MainWindow window(root, nullptr, dataDir);
     window.setSoundBackend(std::make_unique<velmora::QtSoundBackend>());
     window.showMaximized();
     return app.exec();
