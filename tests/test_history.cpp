@@ -5,6 +5,7 @@
 #include "history/file_watch.h"
 #include "history/recovery_store.h"
 #include "recording_ui.h"
+#include "routefile/file_controller.h"
 #include "routefile/route_file.h"
 #include "testsupport.h"
 

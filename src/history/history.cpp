@@ -240,6 +240,11 @@ void History::end() {
     emit idle();
 }
 
+void History::takeFileBefore() {
+    if (depth_ > 0)
+        before_.file = ed_.currentFile();
+}
+
 void History::undo() {
     if (busy() || !stack_.canUndo())
         return;

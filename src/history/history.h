@@ -45,6 +45,9 @@ public:
         History& h_;
     };
     bool busy() const { return depth_ > 0; }
+    // A load inside an action starts from the file the route has now (a save by the question
+    // before it may have named another): undoing the load comes back to that one.
+    void takeFileBefore();
 
     void undo();
     void redo();

@@ -87,6 +87,7 @@ bool FileController::load(const QString& reloadPath) {
     History::Scope action(ed_.history());
     if (!ed_.confirmDiscard())
         return false;
+    ed_.history().takeFileBefore();
     ed_.assets().clearRouteLists();
     ed_.assets().clearTrainLists();
     const QString path =
