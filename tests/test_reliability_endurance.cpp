@@ -135,8 +135,8 @@ public:
             if (pick(25) == 0)
                 return u"file \"%1/work.csv\"\nclick Command2"_s.arg(tmp_);
             if (pick(25) == 0)
-                return u"answer %1\nfile \"%2/work.csv\"\nclick Command1"_s.arg(pick(2) ? u"discard"_s : u"cancel"_s,
-                                                                              tmp_);
+                // Discard, so that the queued file is the one the load takes.
+                return u"answer discard\nfile \"%1/work.csv\"\nclick Command1"_s.arg(tmp_);
             return u"print viewer StationRow"_s;
         case 19: {
             // Undo and redo in runs, as people use them: a few steps back, sometimes forward again.

@@ -48,6 +48,14 @@ public:
             else
                 it->after = c.after;
         }
+        for (const History::ListChange& l : o->step_.lists) {
+            auto it = std::find_if(step_.lists.begin(), step_.lists.end(),
+                                   [&](const History::ListChange& m) { return m.list == l.list; });
+            if (it == step_.lists.end())
+                step_.lists.append(l);
+            else
+                it->after = l.after;
+        }
         for (const History::TextChange& t : o->step_.texts) {
             auto it = std::find_if(step_.texts.begin(), step_.texts.end(),
                                    [&](const History::TextChange& m) { return m.control == t.control; });
@@ -78,6 +86,8 @@ History::History(Editor& editor) : ed_(editor) {
 History::~History() = default;
 
 void History::attachFirst() {
+    for (const char16_t* name : {u"List1(14)", u"List1(19)", u"List1(29)", u"List1(24)"})
+        nameLists_.append(&ed_.list(QString::fromUtf16(name)));
     QVector<QString> routeControls;
     for (int f = 0; f < BasicFieldCount; ++f)
         routeControls << basicFieldInfo(f).control;
@@ -165,6 +175,8 @@ History::Snapshot History::snapshot() const {
     s.texts.reserve(textControls_.size());
     for (int i = 0; i < textControls_.size(); ++i)
         s.texts.append(textOf(i));
+    for (const ListBox* l : nameLists_)
+        s.lists.append(l->items());
     s.entry = ed_.entry();
     s.file = ed_.currentFile();
     return s;
@@ -213,6 +225,9 @@ void History::end() {
             routeChanged = routeChanged || routeText_[i];
         }
     }
+    for (int i = 0; i < nameLists_.size(); ++i)
+        if (nameLists_[i]->items() != before_.lists[i])
+            step.lists.append({i, before_.lists[i], nameLists_[i]->items()});
     const QString file = ed_.currentFile();
     step.fileStep = file != before_.file;
     step.fileBefore = before_.file;
@@ -319,20 +334,11 @@ void History::apply(const Step& step, bool undo) {
         if (touched[i])
             tableAt(doc, i).endBatch();
 
-    // The name lists mirror column 1 of their tables.
-    auto nameList = [&](const QString& list, TableKind kind, int index) {
-        if (!touched[index])
-            return;
-        const Table& t = doc.table(kind);
-        ListBox& l = ed_.list(list);
-        for (int r = 1; r < t.rows(); ++r)
-            if (r - 1 < l.count() || !t.cell(r, 1).isEmpty())
-                l.setItem(r - 1, t.cell(r, 1));
-    };
-    nameList(u"List1(19)"_s, TableKind::Track, 9);
-    nameList(u"List1(14)"_s, TableKind::Station, 10);
-    nameList(u"List1(29)"_s, TableKind::NearScenery, 11);
-    nameList(u"List1(24)"_s, TableKind::FarScenery, 12);
+    for (const ListChange& l : step.lists) {
+        ListBox& list = *nameLists_[l.list];
+        list.clear();
+        list.addItems(undo ? l.before : l.after);
+    }
 
     ed_.entry().restoreRows(undo ? step.entryBefore : step.entryAfter);
     const auto& current = undo ? step.currentBefore : step.currentAfter;

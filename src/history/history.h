@@ -13,6 +13,7 @@
 namespace velmora {
 
 class Control;
+class ListBox;
 class Editor;
 
 // The editor's undo and redo. Every user action (one event of one control, handled to its end)
@@ -75,9 +76,15 @@ public:
         QString before;
         QString after;
     };
+    struct ListChange {
+        int list; // index into the name lists
+        QStringList before;
+        QStringList after;
+    };
     struct Step {
         QVector<CellChange> cells;
         QVector<TextChange> texts;
+        QVector<ListChange> lists;
         EntryState entryBefore;
         EntryState entryAfter;
         std::array<QPoint, 14> currentBefore{};
@@ -99,6 +106,7 @@ private:
     struct Snapshot {
         std::array<Table, 14> tables;
         QVector<QString> texts;
+        QVector<QStringList> lists;
         EntryState entry;
         QString file;
     };
@@ -111,6 +119,7 @@ private:
     QUndoStack stack_;
     QVector<Control*> textControls_;
     QVector<bool> routeText_; // the text is a basic setting or a running sound
+    QVector<ListBox*> nameLists_; // the lists that mirror the image names of four tables
     int depth_ = 0;
     bool restoring_ = false;
     Snapshot before_;

@@ -135,7 +135,9 @@ void WindowTest::everyControlHasItsWidgetNameAndCaption() {
         QCOMPARE(text, caption);
     }
     QCOMPARE(win_->widget(u"Command10(1)"_s)->toolTip(), u"18～35"_s);
-    QCOMPARE(win_->windowTitle(), u"VelmoraMaker"_s);
+    // Shown as "VelmoraMaker": the placeholder is where the modified mark goes.
+    QCOMPARE(win_->windowTitle(), u"VelmoraMaker[*]"_s);
+    QVERIFY(!win_->isWindowModified());
     QVERIFY(!(win_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(win_->menuBar()->actions().first()->text(), u"ファイル"_s);
     QCOMPARE(win_->menuBar()->actions().first()->menu()->actions().first()->text(), u"終了"_s);
