@@ -13,6 +13,7 @@
 #include "viewer/viewer.h"
 
 #include <QFileInfo>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,6 +5,8 @@
 #include "entry/viewer_hand_over.h"
 
 #include <QUndoCommand>
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
