@@ -210,26 +210,23 @@ void History::end() {
         const Table& was = before_.tables[i];
         step.currentBefore[i] = QPoint(was.col(), was.row());
         step.currentAfter[i] = QPoint(now.col(), now.row());
-        if (now.sameCells(was))
-            continue;
-        for (int r = 0; r < now.rows(); ++r)
-            for (int c = 0; c < now.cols(); ++c)
-                if (now.cell(r, c) != was.cell(r, c)) {
-                    step.cells.append({quint8(i), quint8(r), quint8(c), was.cell(r, c), now.cell(r, c)});
-                    // Headers follow the route (the station names): they alone are no change.
-                    routeChanged = routeChanged || r > 0;
-                }
+        now.forEachDifference(was, [&](int r, int c) {
+            step.cells.append({quint8(i), quint8(r), quint8(c), was.cell(r, c), now.cell(r, c)});
+            // Headers follow the route (the station names): they alone are no change.
+            routeChanged = routeChanged || r > 0;
+        });
     }
+    const Snapshot& old = before_;
     for (int i = 0; i < textControls_.size(); ++i) {
         const QString now = textOf(i);
-        if (now != before_.texts[i]) {
-            step.texts.append({i, before_.texts[i], now});
+        if (now != old.texts[i]) {
+            step.texts.append({i, old.texts[i], now});
             routeChanged = routeChanged || routeText_[i];
         }
     }
     for (int i = 0; i < nameLists_.size(); ++i)
-        if (nameLists_[i]->items() != before_.lists[i])
-            step.lists.append({i, before_.lists[i], nameLists_[i]->items()});
+        if (nameLists_[i]->items() != old.lists[i])
+            step.lists.append({i, old.lists[i], nameLists_[i]->items()});
     const QString file = ed_.currentFile();
     step.fileStep = file != before_.file;
     step.fileBefore = before_.file;
