@@ -19,14 +19,14 @@ constexpr int kSaveSteps = 9 * 10 + 15 + 10 + 50 + 50 + 36;
 } // namespace
 
 FileController::FileController(Editor& editor) : ed_(editor) {
-    connect(&ed_.button(u"Command1"_s), &Button::clicked, this, &FileController::load);
-    connect(&ed_.button(u"Command2"_s), &Button::clicked, this, &FileController::save);
+    connect(&ed_.button(u"Command1"_s), &Button::clicked, this, [this] { load(); });
+    connect(&ed_.button(u"Command2"_s), &Button::clicked, this, [this] { save(); });
 }
 
-void FileController::save() {
+void FileController::save(const QString& givenPath) {
     // The basic settings are taken before the dialog opens.
     const RouteDocument doc = ed_.gatherDocument();
-    const QString path = ed_.ui().fileDialog(FileDialogMode::Save, kFilter);
+    const QString path = givenPath.isEmpty() ? ed_.ui().fileDialog(FileDialogMode::Save, kFilter) : givenPath;
     ProgressBar& progress = ed_.progressBar();
     progress.setRange(0, 260);
     auto done = qScopeGuard([&] { progress.setValue(0); });
@@ -67,13 +67,14 @@ void FileController::save() {
     ed_.document().nearScenery.setCurrent(50, 2);
     ed_.document().farScenery.setCurrent(50, 1);
     ed_.document().routeData.setCurrent(36, 98);
+    emit saved(path);
     ed_.ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
 }
 
-void FileController::load() {
+void FileController::load(const QString& givenPath) {
     ed_.assets().clearRouteLists();
     ed_.assets().clearTrainLists();
-    const QString path = ed_.ui().fileDialog(FileDialogMode::Open, kFilter);
+    const QString path = givenPath.isEmpty() ? ed_.ui().fileDialog(FileDialogMode::Open, kFilter) : givenPath;
     if (path.isEmpty())
         return;
     const ReadResult read = readRouteFile(path);
@@ -84,6 +85,7 @@ void FileController::load() {
         return;
     }
     apply(read.document);
+    emit loaded(path);
 }
 
 void FileController::apply(const RouteDocument& read) {

@@ -15,10 +15,18 @@ class FileController : public QObject {
 public:
     explicit FileController(Editor& editor);
 
-    void save();
-    void load();
+    // "保存" and "読み込み". A given path stands in for the file dialog's answer: the editor's
+    // other ways of saving and opening (上書き保存, the recent list, a dropped file, the command
+    // line) run these same procedures.
+    void save(const QString& givenPath = QString());
+    void load(const QString& givenPath = QString());
     // Steps 4 to 9 of a load, from a document read whole; public for the tools and tests.
     void apply(const RouteDocument& read);
+
+signals:
+    // A route was read from or written to this file (its path as the procedure used it).
+    void loaded(const QString& path);
+    void saved(const QString& path);
 
 private:
     Editor& ed_;

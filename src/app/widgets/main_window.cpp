@@ -6,6 +6,7 @@
 #include "app/widgets/twips.h"
 #include "app/widgets/viewer_window.h"
 #include "app/widgets/widget_binder.h"
+#include "desktop/file_session.h"
 #include "help/help_controller.h"
 #include "help/help_texts.h"
 #include "help/navigation_controller.h"
@@ -22,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
-MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget* parent) : QMainWindow(parent) {
     setObjectName(u"MainWindow"_s);
     setWindowTitle(u"VelmoraMaker"_s);
     // A fixed single border without a maximize button; it is opened maximized all the same.
@@ -31,8 +32,7 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     ui_.setParentWidget(this);
     editor_ = std::make_unique<Editor>(ui_, assetRoot);
 
-    auto* file = menuBar()->addMenu(u"ファイル"_s);
-    file->setObjectName(u"mnuFile"_s);
+    auto* file = menuNamed(u"mnuFile"_s, u"ファイル"_s);
     QAction* quitAction = file->addAction(u"終了"_s);
     quitAction->setObjectName(u"mnuExit"_s);
     connect(quitAction, &QAction::triggered, this, [this] { editor_->quit(); });
@@ -70,10 +70,13 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     bindNavigation();
 
     editor_->formLoad();
+    session_ = std::make_unique<FileSession>(*editor_, source);
+    bindDesktop(file, quitAction);
 }
 
 MainWindow::~MainWindow() {
     // The widgets listen to the editor's models: they go first.
+    session_.reset();
     binder_.reset();
     delete centralWidget();
     if (editor_)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/widgets/widget_ui.h"
+#include "desktop/install_folder.h"
 
 #include <QMainWindow>
+#include <QMenu>
 #include <memory>
 
 namespace velmora {
 
 class Editor;
+class FileSession;
 class GridView;
 class HelpTextWindow;
 class SoundBackend;
@@ -21,10 +24,17 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Creates the editor over assetRoot and runs its start (table set-up, folder lists, notes).
-    explicit MainWindow(const QString& assetRoot, QWidget* parent = nullptr);
+    // source says where the folder came from: the sample folder gets a note with a way to choose.
+    explicit MainWindow(const QString& assetRoot, AssetRootSource source = AssetRootSource::Option,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Editor& editor() const { return *editor_; }
+    // The route file in use, the recent files, the install folder: the file menu's model.
+    FileSession& session() const { return *session_; }
+    // The menu of that object name (mnuFile, mnuEdit, mnuView, mnuHelp), made with its title
+    // when missing and put in its place in that order.
+    QMenu* menuNamed(const QString& objectName, const QString& title);
     WidgetUi& ui() { return ui_; }
     QWidget* widget(const QString& controlName) const;
     GridView* grid(const QString& controlName) const;
@@ -40,17 +50,26 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void bindNavigation();
     void bindHelp();
+    // The file menu's items before "終了", the ヘルプ menu, dropping and the install-folder note.
+    void bindDesktop(QMenu* fileMenu, QAction* quitAction);
+    void fillRecentMenu();
+    void updateInstallFolderNote();
     HelpTextWindow* makeHelpWindow(const QString& caption, QRgb background, const QString& name,
                                    const QString& text) const;
 
     WidgetUi ui_;
     std::unique_ptr<Editor> editor_;
     std::unique_ptr<WidgetBinder> binder_;
+    std::unique_ptr<FileSession> session_;
+    QMenu* recentMenu_ = nullptr;
+    QWidget* installNote_ = nullptr;
     std::unique_ptr<SoundBackend> sound_;
     ViewerWindow* viewerWindow_ = nullptr;
     mutable HelpTextWindow* helpWindow_ = nullptr;
