@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,9 +41,10 @@ private slots:
     void initTestCase() {
         // The settings of this test live in its own temporary folder.
         QVERIFY(settingsDir_.isValid());
-        QStandardPaths::setTestModeEnabled(true);
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+        // The sample folder goes into the user's data folder: a temporary one here.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(settingsDir_.filePath(u"data"_s)));
         root_ = dir_.filePath(u"install"_s);
         QCOMPARE(writeSampleInstall(root_), QString());
         route_ = QDir(root_).filePath(u"サンプル路線.csv"_s);
@@ -273,7 +273,9 @@ private slots:
     }
 
     void sampleFolderIsWrittenOnceAndAboutNamesIt() {
-        // The sample goes into the application's data folder (the test one here).
+#ifndef Q_OS_UNIX
+        QSKIP("the user's data folder is set for the test through XDG_DATA_HOME");
+#endif
         const QString sample = sampleInstallFolder();
         QVERIFY(!sample.isEmpty());
         QVERIFY(missingInstallParts(sample).isEmpty());

@@ -52,10 +52,10 @@ QString chosenInstallFolder() { return QSettings().value(kChosenKey).toString();
 void storeChosenInstallFolder(const QString& folder) { QSettings().setValue(kChosenKey, folder); }
 
 QString sampleInstallFolder() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
         return {};
-    const QString folder = QDir(data).filePath(u"sample-install"_s);
+    const QString folder = QDir(data).filePath(u"velmora-maker/sample-install"_s);
     if (missingInstallParts(folder).isEmpty())
         return folder;
     return writeSampleInstall(folder).isEmpty() ? folder : QString();

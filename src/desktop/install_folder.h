@@ -30,8 +30,8 @@ AssetRootChoice findAssetRoot(const QString& option);
 QString chosenInstallFolder();
 void storeChosenInstallFolder(const QString& folder);
 
-// The sample install folder in the application's data folder, written there when it is not an
-// install folder yet; empty when it cannot be written.
+// The sample install folder in the user's data folder (velmora-maker/sample-install), written
+// there when it is not an install folder yet; empty when it cannot be written.
 QString sampleInstallFolder();
 
 } // namespace velmora
