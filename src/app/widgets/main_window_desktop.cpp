@@ -33,10 +33,9 @@ QMenu* MainWindow::menuNamed(const QString& objectName, const QString& title) {
     const int rank = order.indexOf(objectName);
     QAction* before = nullptr;
     for (QAction* a : menuBar()->actions()) {
-        for (QMenu* m : menus) {
-            const int r = order.indexOf(m->objectName());
-            if (m->menuAction() == a && rank >= 0 && r > rank && !before)
-                before = a;
+        if (rank >= 0 && a->menu() && order.indexOf(a->menu()->objectName()) > rank) {
+            before = a;
+            break;
         }
     }
     menuBar()->insertMenu(before, menu);
