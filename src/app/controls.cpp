@@ -167,6 +167,12 @@ void ComboBox::clear() {
         emit textChanged();
 }
 
+void ComboBox::clearItems() {
+    if (items_.isEmpty())
+        return;
+    items_.clear();
+    emit changed();
+}
 void ComboBox::setText(const QString& text) {
     if (text == text_)
         return;

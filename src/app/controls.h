@@ -122,6 +122,8 @@ public:
     void addItems(const QStringList& texts);
     // Empties the list and its text, as the platform's combo box does.
     void clear();
+    // Empties the list but keeps the text, which may be a value of the route.
+    void clearItems();
 
     const QString& text() const { return text_; }
     // Writing the text by program raises no choice reaction.

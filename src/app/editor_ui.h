@@ -25,6 +25,8 @@ public:
     }
     // The file dialog with one filter entry ".csv|*.csv"; returns the path, or empty when cancelled.
     virtual QString fileDialog(FileDialogMode mode, const QString& filter) = 0;
+    // A folder dialog with the given title; returns the folder, or empty when cancelled.
+    virtual QString folderDialog(const QString& /*title*/) { return {}; }
     // The keyboard focus moved to a control (the editor keeps the name too).
     virtual void focusChanged(const QString& /*control*/) {}
     // The help windows' texts changed or one of them is to be shown.

@@ -137,6 +137,27 @@ bool AssetController::scanTrainFolder() {
     return listSubFolders(t).contains(u"day"_s, Qt::CaseSensitive);
 }
 
+void AssetController::changeRoot(const QString& root) {
+    ed_.paths().setRoot(root);
+    QList<ComboBox*> combos = {&ed_.combo(u"Combo1"_s), &ed_.combo(u"Combo2"_s), &ed_.combo(u"Combo8(0)"_s),
+                               &ed_.combo(u"Combo9"_s)};
+    for (int i = 0; i <= 8; ++i)
+        combos.append(&ed_.combo(Editor::element(u"Combo5"_s, i)));
+    for (int i = 0; i <= 3; ++i) {
+        combos.append(&ed_.combo(Editor::element(u"Combo3"_s, i)));
+        combos.append(&ed_.combo(Editor::element(u"Combo4"_s, i)));
+    }
+    for (ComboBox* c : combos)
+        c->clearItems();
+    for (int i : {38, 0, 2, 5, 6, 23, 4})
+        ed_.list(Editor::element(u"List1"_s, i)).clear();
+    listAssetFolders();
+    if (!ed_.routeFolder.isEmpty())
+        scanRouteFolder();
+    if (!ed_.trainFolder.isEmpty())
+        scanTrainFolder();
+}
+
 std::optional<ImageMeasure> AssetController::measureImage(const QString& path, bool reportFailure) {
     if (!path.isEmpty()) {
         QImageReader reader(path, "bmp");

@@ -32,6 +32,10 @@ public:
     void scanRouteFolder();
     // Returns the day-folder flag.
     bool scanTrainFolder();
+    // Another install folder: the folder combos and the pick lists are filled again from it for
+    // the route and train folders in use. The texts of the combo boxes stay, since they are
+    // values of the route; nothing is asked and no day-folder message is shown.
+    void changeRoot(const QString& root);
 
     // Reads only the bitmap's header. Without a readable bitmap it tells the user
     // (when asked to) and returns nothing.

@@ -76,9 +76,21 @@ QString AssetPaths::defaultRoot(const QString& option) {
     const QString env = qEnvironmentVariable("VELMORA_ASSET_ROOT");
     if (!env.isEmpty())
         return QDir::toNativeSeparators(env);
+    const QString game = installedGameFolder();
+    if (!game.isEmpty())
+        return game;
 #ifdef Q_OS_WIN
     // The fixed folder on the current drive.
     return QDir::toNativeSeparators(QDir::rootPath() + u"Program Files/Velmora4"_s);
+#else
+    return u"/Program Files/Velmora4"_s;
+#endif
+}
+
+QString AssetPaths::installedGameFolder() {
+#ifdef Q_OS_WIN
+    const QString fixed = QDir::toNativeSeparators(QDir::rootPath() + u"Program Files/Velmora4"_s);
+    return QFileInfo(fixed).isDir() ? fixed : QString();
 #else
     const QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (!prefix.isEmpty()) {
@@ -89,7 +101,7 @@ QString AssetPaths::defaultRoot(const QString& option) {
     const QString home = QDir::homePath() + u"/.wine/drive_c/Program Files/Velmora4"_s;
     if (QFileInfo(home).isDir())
         return home;
-    return u"/Program Files/Velmora4"_s;
+    return {};
 #endif
 }
 

@@ -41,6 +41,9 @@ public:
     // AssetRoot for this system: the option, VELMORA_ASSET_ROOT, then the Windows
     // compatibility layer's drive, as README describes.
     static QString defaultRoot(const QString& option = {});
+    // The game's own folder when it exists: "Program Files/Velmora4" on the current drive on
+    // Windows, in the Wine prefix ($WINEPREFIX, then ~/.wine) elsewhere; empty when there is none.
+    static QString installedGameFolder();
 
 private:
     QString root_;

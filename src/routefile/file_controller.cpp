@@ -37,10 +37,11 @@ FileController::FileController(Editor& editor) : ed_(editor), writeBytes_(writeA
     connect(&ed_.button(u"Command2"_s), &Button::clicked, this, [this] { save(); });
 }
 
-bool FileController::save() {
+bool FileController::save(const QString& givenPath) {
     // The basic settings are taken before the dialog opens.
     const RouteDocument doc = ed_.gatherDocument();
-    const QString path = withRouteSuffix(ed_.ui().fileDialog(FileDialogMode::Save, kFilter));
+    const QString path =
+        givenPath.isEmpty() ? withRouteSuffix(ed_.ui().fileDialog(FileDialogMode::Save, kFilter)) : givenPath;
     ProgressBar& progress = ed_.progressBar();
     progress.setRange(0, 260);
     auto done = qScopeGuard([&] { progress.setValue(0); });
@@ -90,18 +91,19 @@ bool FileController::save() {
     ed_.document().routeData.setCurrent(36, 98);
     ed_.fileKnown(path, written.bytes);
     ed_.history().setSaved();
+    emit saved(path);
     ed_.ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
     return true;
 }
 
-bool FileController::load(const QString& reloadPath) {
+bool FileController::load(const QString& givenPath) {
     // One step of the history, whoever asked for the load.
     History::Scope action(ed_.history());
     if (!ed_.confirmDiscard())
         return false;
     ed_.history().takeFileBefore();
     const QString path =
-        reloadPath.isEmpty() ? ed_.ui().fileDialog(FileDialogMode::Open, kFilter) : reloadPath;
+        givenPath.isEmpty() ? ed_.ui().fileDialog(FileDialogMode::Open, kFilter) : givenPath;
     if (path.isEmpty())
         return false;
     const ReadResult read = readRouteFile(path);
@@ -119,6 +121,7 @@ bool FileController::load(const QString& reloadPath) {
     ed_.fileWatch().setFileAsOnDisk(path);
     ed_.setCurrentFile(path);
     ed_.history().setSaved();
+    emit loaded(path);
     return true;
 }
 

@@ -23,10 +23,12 @@ class FileController : public QObject {
 public:
     explicit FileController(Editor& editor);
 
-    // True when the route was written (false: cancelled, refused or failed).
-    bool save();
-    // Load; with a path, that file without the dialog (a reload). True when a route was applied.
-    bool load(const QString& path = QString());
+    // "保存" and "読み込み". A given path stands in for the file dialog's answer: the editor's
+    // other ways of saving and opening (上書き保存, the recent list, a dropped file, the command
+    // line) run these same procedures. Save is true when the route was written (false: cancelled,
+    // refused or failed); load is true when a route was applied.
+    bool save(const QString& givenPath = QString());
+    bool load(const QString& givenPath = QString());
     // Steps 4 to 9 of a load, from a document read whole; public for the tools and tests.
     void apply(const RouteDocument& read);
 
@@ -35,7 +37,12 @@ public:
     using ByteWriter = std::function<bool(QIODevice& file, const QByteArray& bytes)>;
     void setByteWriter(ByteWriter writer) { writeBytes_ = std::move(writer); }
 
-  private:
+signals:
+    // A route was read from or written to this file (its path as the procedure used it).
+    void loaded(const QString& path);
+    void saved(const QString& path);
+
+private:
     Editor& ed_;
     ByteWriter writeBytes_;
 };

@@ -143,7 +143,7 @@ void WindowTest::everyControlHasItsWidgetNameAndCaption() {
     QVERIFY(!win_->isWindowModified());
     QVERIFY(!(win_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(win_->menuBar()->actions().first()->text(), u"ファイル"_s);
-    QCOMPARE(win_->menuBar()->actions().first()->menu()->actions().first()->text(), u"終了"_s);
+    QCOMPARE(win_->findChild<QAction*>(u"mnuExit"_s)->text(), u"終了"_s);
     QVERIFY(win_->menuBar()->toolTip().contains(QDir::toNativeSeparators(root_)));
     // The grid views show their tables' headers.
     QCOMPARE(win_->grid(u"MSFlexGrid5"_s)->model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -526,7 +526,8 @@ void WindowTest::quitClosesEveryWindow() {
     QTest::mouseClick(w<QPushButton>(u"Command9"_s), Qt::LeftButton);
     QVERIFY(win_->viewerWindow()->isVisible());
     test::DialogAnswerer answers;
-    QAction* quit = win_->menuBar()->actions().first()->menu()->actions().first();
+    QAction* quit = win_->findChild<QAction*>(u"mnuExit"_s);
+    QVERIFY(quit);
     quit->trigger();
     QVERIFY(win_->ended());
     QVERIFY(!win_->isVisible());

@@ -8,6 +8,7 @@
 #include "app/widgets/twips.h"
 #include "app/widgets/viewer_window.h"
 #include "app/widgets/widget_binder.h"
+#include "desktop/file_session.h"
 #include "help/help_controller.h"
 #include "help/help_texts.h"
 #include "help/navigation_controller.h"
@@ -29,23 +30,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora {
 
 namespace {
-// The window's menus stand in one order whichever is made first: ファイル, 編集, 表示, ヘルプ.
-QMenu* menuFor(QMenuBar* bar, const QString& objectName, const QString& title) {
-    if (auto* existing = bar->findChild<QMenu*>(objectName))
-        return existing;
-    static const QStringList order{u"mnuFile"_s, u"mnuEdit"_s, u"mnuView"_s, u"mnuHelp"_s};
-    auto* menu = new QMenu(title, bar);
-    menu->setObjectName(objectName);
-    QAction* before = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->menu() && order.indexOf(a->menu()->objectName()) > order.indexOf(objectName)) {
-            before = a;
-            break;
-        }
-    bar->insertMenu(before, menu);
-    return menu;
-}
-
 bool isUndoOrRedo(const QKeyEvent* k) {
     const QKeyCombination c = k->keyCombination();
     return c == QKeyCombination(Qt::CTRL, Qt::Key_Z) || c == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
@@ -53,7 +37,8 @@ bool isUndoOrRedo(const QKeyEvent* k) {
 }
 } // namespace
 
-MainWindow::MainWindow(const QString& assetRoot, QWidget* parent, const QString& dataDir) : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget* parent, const QString& dataDir)
+    : QMainWindow(parent) {
     setObjectName(u"MainWindow"_s);
     setWindowTitle(u"VelmoraMaker"_s);
     // A fixed single border without a maximize button; it is opened maximized all the same.
@@ -63,8 +48,7 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent, const QString&
     editor_ = std::make_unique<Editor>(ui_, assetRoot);
     editor_->setDataDir(dataDir);
 
-    auto* file = menuBar()->addMenu(u"ファイル"_s);
-    file->setObjectName(u"mnuFile"_s);
+    auto* file = menuNamed(u"mnuFile"_s, u"ファイル"_s);
     QAction* quitAction = file->addAction(u"終了"_s);
     quitAction->setObjectName(u"mnuExit"_s);
     connect(quitAction, &QAction::triggered, this, [this] { editor_->quit(); });
@@ -113,10 +97,12 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent, const QString&
         if (!ended_)
             editor_->offerRecovery();
     });
+    session_ = std::make_unique<FileSession>(*editor_, source);
+    bindDesktop(file, quitAction);
 }
 
 void MainWindow::bindHistory() {
-    auto* edit = menuFor(menuBar(), u"mnuEdit"_s, u"編集"_s);
+    auto* edit = menuNamed(u"mnuEdit"_s, u"編集"_s);
     QAction* undo = edit->addAction(u"元に戻す"_s);
     undo->setObjectName(u"mnuUndo"_s);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -144,6 +130,7 @@ void MainWindow::bindHistory() {
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     // The widgets listen to the editor's models: they go first.
+    session_.reset();
     binder_.reset();
     delete centralWidget();
     area_ = nullptr;
@@ -165,21 +152,7 @@ void MainWindow::showHelpTextWindow(HelpTextWindow* w, const QString& text) {
 }
 
 QMenu* MainWindow::menuNamed(const QString& objectName, const QString& title) {
-    static const QStringList order = {u"mnuFile"_s, u"mnuEdit"_s, u"mnuView"_s, u"mnuHelp"_s};
-    if (auto* m = menuBar()->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly)) return m;
-    auto* menu = new QMenu(title, menuBar());
-    menu->setObjectName(objectName);
-    const qsizetype rank = order.indexOf(objectName);
-    QAction* before = nullptr;
-    for (QAction* a : menuBar()->actions()) {
-        const qsizetype other = a->menu() ? order.indexOf(a->menu()->objectName()) : -1;
-        if (rank >= 0 && other > rank) {
-            before = a;
-            break;
-        }
-    }
-    menuBar()->insertMenu(before, menu);
-    return menu;
+    return findOrCreateMenu(menuBar(), objectName, title);
 }
 
 void MainWindow::buildViewMenu() {

@@ -2,8 +2,10 @@
 
 #include "app/widgets/widget_ui.h"
 #include "zoom/zoom_level.h"
+#include "desktop/install_folder.h"
 
 #include <QMainWindow>
+#include <QMenu>
 #include <memory>
 
 class QMenu;
@@ -12,6 +14,7 @@ class QScrollArea;
 namespace velmora {
 
 class Editor;
+class FileSession;
 class GridView;
 class HelpTextWindow;
 class SoundBackend;
@@ -25,11 +28,19 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Creates the editor over assetRoot and runs its start (table set-up, folder lists, notes).
+    // Creates the editor over assetRoot and runs its start (table set-up, folder lists, notes).
+    // source says where the folder came from: the sample folder gets a note with a way to choose.
     // dataDir is the folder of recovery files; without one none are written or offered.
-    explicit MainWindow(const QString& assetRoot, QWidget* parent = nullptr, const QString& dataDir = QString());
+    explicit MainWindow(const QString& assetRoot, AssetRootSource source = AssetRootSource::Option,
+                        QWidget* parent = nullptr, const QString& dataDir = QString());
     ~MainWindow() override;
 
     Editor& editor() const { return *editor_; }
+    // The route file in use, the recent files, the install folder: the file menu's model.
+    FileSession& session() const { return *session_; }
+    // The menu of that object name (mnuFile, mnuEdit, mnuView, mnuHelp), made with its title
+    // when missing and put in its place in that order.
+    QMenu* menuNamed(const QString& objectName, const QString& title);
     WidgetUi& ui() { return ui_; }
     QWidget* widget(const QString& controlName) const;
     GridView* grid(const QString& controlName) const;
@@ -46,12 +57,11 @@ public:
     ZoomLevel& zoom() { return zoom_; }
     // The scrolling area around the content, for screens smaller than the layout.
     QScrollArea* contentScroll() const { return scroll_; }
-    // The menu of that object name, made with its title where the menu bar's order puts it
-    // (ファイル, 編集, 表示, ヘルプ) when it does not exist yet.
-    QMenu* menuNamed(const QString& objectName, const QString& title);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Tab and Shift+Tab: the next control in reading order that stands in view sideways (the
     // parked panels are skipped), and the canvas moves to show it.
@@ -68,12 +78,19 @@ private:
     void applyZoom();
     void showHelpTextWindow(HelpTextWindow* w, const QString& text);
     void bindHistory();
+    // The file menu's items before "終了", the ヘルプ menu, dropping and the install-folder note.
+    void bindDesktop(QMenu* fileMenu, QAction* quitAction);
+    void fillRecentMenu();
+    void updateInstallFolderNote();
     HelpTextWindow* makeHelpWindow(const QString& caption, QRgb background, const QString& name,
                                    const QString& text) const;
 
     WidgetUi ui_;
     std::unique_ptr<Editor> editor_;
     std::unique_ptr<WidgetBinder> binder_;
+    std::unique_ptr<FileSession> session_;
+    QMenu* recentMenu_ = nullptr;
+    QWidget* installNote_ = nullptr;
     std::unique_ptr<SoundBackend> sound_;
     ViewerWindow* viewerWindow_ = nullptr;
     QWidget* area_ = nullptr;

@@ -98,6 +98,18 @@ QString WidgetUi::fileDialog(FileDialogMode mode, const QString& filter) {
     return dialog.selectedFiles().first();
 }
 
+QString WidgetUi::folderDialog(const QString& title) {
+    if (answerFolderDialog)
+        return answerFolderDialog();
+    QFileDialog dialog(parent_, title);
+    dialog.setObjectName(u"FolderDialog"_s);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 void WidgetUi::focusChanged(const QString& control) {
     if (onFocus)
         onFocus(control);

@@ -20,6 +20,7 @@ public:
     bool question(const QString& text, const QString& title) override;
     SaveChoice askSave(const QString& text, const QString& title) override;
     QString fileDialog(FileDialogMode mode, const QString& filter) override;
+    QString folderDialog(const QString& title) override;
     void focusChanged(const QString& control) override;
     void showHelpWindow() override;
     void showSimpleHelpWindow() override;
@@ -39,6 +40,7 @@ public:
     std::function<void(const QString& text, const QString& title, MessageIcon icon)> answerMessage;
     std::function<QString(FileDialogMode mode)> answerFileDialog;
     std::function<SaveChoice(const QString& text)> answerSave;
+    std::function<QString()> answerFolderDialog;
 
 private:
     QPointer<QWidget> parent_;

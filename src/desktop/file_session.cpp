@@ -1,0 +1,151 @@
+#include "desktop/file_session.h"
+
+#include "app/editor.h"
+#include "assets/asset_controller.h"
+#include "routefile/file_controller.h"
+#include "velmora_version.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QtGlobal>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+namespace {
+const QString kRecentKey = u"recentFiles"_s;
+
+// One spelling per file, so that a file opened twice stands once in the list.
+QString absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+bool samePath(const QString& a, const QString& b) {
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+} // namespace
+
+FileSession::FileSession(Editor& editor, AssetRootSource source, QObject* parent)
+    : QObject(parent), ed_(editor), source_(source) {
+    connect(&ed_.files(), &FileController::loaded, this, &FileSession::remember);
+    connect(&ed_.files(), &FileController::saved, this, &FileSession::remember);
+}
+
+QStringList FileSession::recentFiles() const {
+    QStringList list = QSettings().value(kRecentKey).toStringList();
+    list.removeAll(QString());
+    return list.mid(0, kRecentLimit);
+}
+
+void FileSession::storeRecent(const QStringList& list) {
+    QSettings().setValue(kRecentKey, list);
+    emit recentFilesChanged();
+}
+
+void FileSession::remember(const QString& path) {
+    const QString file = absolute(path);
+    if (current_ != file) {
+        current_ = file;
+        emit currentFileChanged();
+    }
+    QStringList list = recentFiles();
+    list.removeIf([&](const QString& p) { return samePath(p, file); });
+    list.prepend(file);
+    storeRecent(list.mid(0, kRecentLimit));
+}
+
+void FileSession::forget(const QString& path) {
+    QStringList list = recentFiles();
+    list.removeIf([&](const QString& p) { return samePath(p, path); });
+    storeRecent(list);
+}
+
+void FileSession::open() { ed_.files().load(); }
+
+void FileSession::openFile(const QString& path) {
+    if (path.isEmpty())
+        return;
+    ed_.files().load(absolute(path));
+}
+
+void FileSession::openRecent(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        forget(path);
+        ed_.ui().message(u"ファイルが見つかりません。最近使ったファイルの一覧から外しました。"_s + u'\n' +
+                             QDir::toNativeSeparators(path),
+                         u"ERROR"_s, MessageIcon::Exclamation);
+        return;
+    }
+    openFile(path);
+}
+
+void FileSession::openDropped(const QStringList& paths) {
+    if (paths.size() != 1) {
+        ed_.ui().message(u"開けるファイルは一度に1つです。"_s, u"ERROR"_s, MessageIcon::Exclamation);
+        return;
+    }
+    const QString& path = paths.first();
+    // Only route files: the suffix the save dialog offers, in any letter case.
+    if (path.isEmpty() || !path.endsWith(u".csv"_s, Qt::CaseInsensitive) || !QFileInfo(path).isFile()) {
+        ed_.ui().message(u"開けるのは路線データのファイル（.csv）だけです。"_s +
+                             (path.isEmpty() ? QString() : u'\n' + QDir::toNativeSeparators(path)),
+                         u"ERROR"_s, MessageIcon::Exclamation);
+        return;
+    }
+    openFile(path);
+}
+
+void FileSession::save() {
+    // Saving to the file in use asks nothing; the file is written through the same procedure.
+    ed_.files().save(current_);
+}
+
+void FileSession::saveAs() { ed_.files().save(); }
+
+QString FileSession::sampleNote() {
+    return u"ゲームのインストールフォルダが見つからないため、サンプルのフォルダを使っています。"_s;
+}
+
+QString FileSession::chooseFolderCaption() { return u"インストールフォルダを選択…"_s; }
+
+void FileSession::chooseInstallFolder() {
+    const QString folder = ed_.ui().folderDialog(u"インストールフォルダを選択"_s);
+    if (!folder.isEmpty())
+        setInstallFolder(folder);
+}
+
+bool FileSession::setInstallFolder(const QString& folder) {
+    const QStringList missing = missingInstallParts(folder);
+    if (!missing.isEmpty()) {
+        QStringList quoted;
+        for (const QString& m : missing)
+            quoted << u'「' + m + u'」';
+        ed_.ui().message(u"インストールフォルダではありません。%1フォルダがありません。"_s.arg(quoted.join(u"と"_s)) +
+                             u'\n' + QDir::toNativeSeparators(folder),
+                         u"ERROR"_s, MessageIcon::Exclamation);
+        return false;
+    }
+    const QString root = QDir::toNativeSeparators(absolute(folder));
+    storeChosenInstallFolder(root);
+    source_ = AssetRootSource::Chosen;
+    ed_.assets().changeRoot(root);
+    emit installFolderChanged();
+    return true;
+}
+
+QString FileSession::aboutText() const {
+    QString folder = ed_.paths().root();
+    if (source_ == AssetRootSource::Sample)
+        folder += u"（サンプル）"_s;
+    return u"VelmoraMaker %1\n電車ゲーム Velmora の路線データエディタ\n\nQt %2（LGPL v3）\nライセンス: %3\n\n"
+           u"インストールフォルダ:\n%4"_s.arg(QStringLiteral(VELMORA_VERSION), QString::fromLatin1(qVersion()),
+                                           QStringLiteral(VELMORA_LICENSE), folder);
+}
+
+void FileSession::about() { ed_.ui().message(aboutText(), u"バージョン情報"_s, MessageIcon::Information); }
+
+} // namespace velmora
