@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/folder_listings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,9 +31,13 @@ public:
     void listAssetFolders();
     void clearRouteLists();
     void clearTrainLists();
-    void scanRouteFolder();
+    // A load may take the listings kept since the last scan of the same folders (FolderListings
+    // keeps them only while they cannot differ from a fresh scan); choosing a folder always reads it.
+    enum class Listing { Fresh, MayKeep };
+    void scanRouteFolder(Listing listing = Listing::Fresh);
     // Returns the day-folder flag.
-    bool scanTrainFolder();
+    bool scanTrainFolder(Listing listing = Listing::Fresh);
+    FolderListings& listings() { return listings_; }
 
     // Reads only the bitmap's header. Without a readable bitmap it tells the user
     // (when asked to) and returns nothing.
@@ -56,6 +62,7 @@ private:
     void combo9Click();
 
     Editor& ed_;
+    FolderListings listings_;
 };
 
 } // namespace velmora
