@@ -124,7 +124,7 @@ class PaintWatch : public QObject {
 
 // Delivers what a change has posted (the widgets' update requests, which paint them) until
 // nothing more is pending; returns how many widgets were painted.
-int settle(PaintWatch& watch, int paintsBefore) {
+Q_NEVER_INLINE int settle(PaintWatch& watch, int paintsBefore) {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -394,7 +394,7 @@ RouteDocument fullDocument(const QString& routeFolder, const QString& trainFolde
 
 // The least any loader must do with a route file, the load floor: read it from disk, decode it and
 // split it into its field strings (a quoted text without its quotes). Returns the number of fields.
-qsizetype readDecodeSplit(const QString& path, QStringList& fields) {
+Q_NEVER_INLINE qsizetype readDecodeSplit(const QString& path, QStringList& fields) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const cp932::DecodeResult decoded = cp932::decode(f.readAll());
