@@ -439,7 +439,7 @@ int loadSave(const QString& root, const QString& work) {
     Editor& ed = window.editor();
     double bestLoad = 1e9, bestSave = 1e9, bestLoadFloor = 1e9, bestEncode = 1e9, bestRead = 1e9,
            bestWrite = 1e9;
-    double bestLoadHandler = 1e9, bestSaveHandler = 1e9, bestCheck = 1e9, bestCheckNoFiles = 1e9;
+    double bestLoadHandler = 1e9, bestSaveHandler = 1e9, bestCheck = 1e9, bestCheckNoFiles = 1e9, bestStore = 1e9;
     qsizetype problems = 0;
     const QString saved = work + u"/saved-route.csv"_s;
     RouteCheckOptions checkOptions;
@@ -462,6 +462,9 @@ int loadSave(const QString& root, const QString& work) {
         t.start();
         const WriteResult rewritten = writeRouteFile(read.document);
         bestWrite = std::min(bestWrite, seconds(t));
+        t.start();
+        saveRouteFileBytes(rewritten.bytes, work + u"/rewritten-route.csv"_s);
+        bestStore = std::min(bestStore, seconds(t));
         if (fieldCount != kRouteFileFields || text.error || bytes.error || bytes.bytes != written.bytes ||
             rewritten.bytes != written.bytes) {
             std::fprintf(stderr, "loadsave: the floors do not give the file back (%lld fields)\n",
@@ -507,10 +510,11 @@ int loadSave(const QString& root, const QString& work) {
             ed.allClearClick(i);
         QCoreApplication::processEvents();
     }
-    std::printf("INFO loadsave: %lld bytes; file layer alone: read %.3f ms, write %.3f ms; "
-                "handlers without the repaint: load %.3f ms, save %.3f ms\n",
-                qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3, bestLoadHandler * 1e3,
-                bestSaveHandler * 1e3);
+    std::printf("INFO loadsave: %lld bytes; file layer alone: read %.3f ms, write %.3f ms, the written bytes "
+                "stored (temporary file, flush to disk, rename) %.3f ms; handlers without the repaint: load %.3f ms, "
+                "save %.3f ms\n",
+                qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3, bestStore * 1e3,
+                bestLoadHandler * 1e3, bestSaveHandler * 1e3);
     std::printf("INFO check: %lld problems in %.3f ms; without the install folder's files %.3f ms\n",
                 qlonglong(problems), bestCheck * 1e3, bestCheckNoFiles * 1e3);
     result("load", bestLoad, bestLoadFloor);
