@@ -8,12 +8,28 @@
 #include <QFile>
 #include <QTest>
 
+#include <QProcess>
+#include <QScopeGuard>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
+
+namespace {
+
+bool isRoot() {
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+} // namespace
 
 class TestEditorFiles : public QObject {
     Q_OBJECT
@@ -60,25 +76,124 @@ private slots:
     void unwritablePlaces_data() {
         QTest::addColumn<QString>("relative");
         QTest::newRow("a folder that does not exist") << u"missing/r.csv"_s;
-        QTest::newRow("a path that is a folder") << u"adir"_s;
+        QTest::newRow("a path that is a folder") << u"adir.csv"_s;
     }
 
     void unwritablePlaces() {
         QFETCH(QString, relative);
         QTemporaryDir tmp;
-        QDir(tmp.path()).mkdir(u"adir"_s);
+        QDir(tmp.path()).mkdir(u"adir.csv"_s);
         const QString path = tmp.filePath(relative);
         const QString out =
             ScriptRunner::runToString(tmp.path(), u"file \"%1\"\nclick Command2\nprint progress\n"_s.arg(path));
         QVERIFY2(out.contains(u"MSG ERROR exclamation 保存できませんでした。"_s), qPrintable(out));
         QVERIFY2(!out.contains(u"保存しました"_s), qPrintable(out));
-        QVERIFY(QFileInfo(tmp.filePath(u"adir"_s)).isDir());
+        QVERIFY(QFileInfo(tmp.filePath(u"adir.csv"_s)).isDir());
+    }
+
+    // The reason of a failed save or load is one Japanese line from a short table, the path is named
+    // once, and nothing of the system's own text is shown.
+    void fileErrorsGiveAJapaneseReason_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("load: not found") << u"load"_s << u"missing"_s << u"ファイルが見つかりません"_s;
+        QTest::newRow("load: a folder") << u"load"_s << u"folder"_s << u"ファイルではなくフォルダです"_s;
+        QTest::newRow("load: no permission")
+            << u"load"_s << u"unreadable"_s << u"アクセスが許可されていません"_s;
+        QTest::newRow("load: a named pipe") << u"load"_s << u"pipe"_s << u"ファイルではありません"_s;
+        QTest::newRow("save: folder not found")
+            << u"save"_s << u"missing"_s << u"保存先のフォルダが見つかりません"_s;
+        QTest::newRow("save: a folder") << u"save"_s << u"folder"_s << u"ファイルではなくフォルダです"_s;
+        QTest::newRow("save: no permission")
+            << u"save"_s << u"readonly"_s << u"アクセスが許可されていません"_s;
+        QTest::newRow("save: disk full") << u"save"_s << u"full"_s << u"ディスクの空き容量が足りません"_s;
+    }
+
+    void fileErrorsGiveAJapaneseReason() {
+        QFETCH(QString, action);
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        QTemporaryDir tmp;
+        QString path = tmp.filePath(u"r.csv"_s);
+        QString mountPoint;
+        auto unmount = qScopeGuard([&] {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (!mountPoint.isEmpty()) QProcess::execute(u"umount"_s, {mountPoint});
+        });
+        // A small file system of its own: read-only, or too small for a whole route.
+        auto mountSmall = [&](const QString& options) {
+            const QString dir = tmp.filePath(u"small"_s);
+            if (!QDir().mkpath(dir) ||
+                QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, options, u"tmpfs"_s, dir}) != 0)
+                return false;
+            mountPoint = dir;
+            path = dir + u"/r.csv"_s;
+            return true;
+        };
+        if (place == u"missing") {
+            path = tmp.filePath(u"none/r.csv"_s);
+            if (action == u"load") path = tmp.filePath(u"none.csv"_s);
+        } else if (place == u"folder") {
+            QVERIFY(QDir(tmp.path()).mkdir(u"r.csv"_s));
+        } else if (place == u"unreadable") {
+            if (isRoot()) QSKIP("permissions do not stop root from reading");
+            QVERIFY(test::touch(path, "x"));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        } else if (place == u"pipe") {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+            QSKIP("no named pipes here");
+#endif
+        } else if (place == u"readonly") {
+            if (isRoot()) {
+                if (!mountSmall(u"ro,size=16k"_s)) QSKIP("cannot mount a read-only file system here");
+            } else {
+                QVERIFY(QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            }
+        } else if (place == u"full") {
+            if (!mountSmall(u"size=16k"_s)) QSKIP("cannot mount a small file system here");
+        }
+        const QString out = ScriptRunner::runToString(
+            tmp.path(),
+            u"file \"%1\"\nclick %2\n"_s.arg(path, action == u"load" ? u"Command1"_s : u"Command2"_s));
+        QFile::setPermissions(tmp.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString first = action == u"load" ? u"読み込めませんでした。"_s : u"保存できませんでした。"_s;
+        const QString expected =
+            u"MSG ERROR exclamation %1\\n%2\\n%3"_s.arg(first, QDir::toNativeSeparators(path), reason);
+        QVERIFY2(out.split(u'\n').contains(expected), qPrintable(out + u"\nexpected: "_s + expected));
+    }
+
+    // A name typed without any suffix is saved with ".csv"; a name with a suffix of its own as typed.
+    void savedNameGetsCsvOnlyWithoutSuffix_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no suffix") << u"route1"_s << u"route1.csv"_s;
+        QTest::newRow("Japanese name") << u"東海道線"_s << u"東海道線.csv"_s;
+        QTest::newRow("already .csv") << u"route1.csv"_s << u"route1.csv"_s;
+        QTest::newRow("upper-case .CSV") << u"route1.CSV"_s << u"route1.CSV"_s;
+        QTest::newRow("another suffix") << u"route1.txt"_s << u"route1.txt"_s;
+        QTest::newRow("dot only in the folder name") << u"a.b/route1"_s << u"a.b/route1.csv"_s;
+    }
+
+    void savedNameGetsCsvOnlyWithoutSuffix() {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir tmp;
+        QVERIFY(QDir(tmp.path()).mkdir(u"a.b"_s));
+        const QString out = ScriptRunner::runToString(
+            tmp.path(), u"file \"%1\"\nclick Command2\n"_s.arg(tmp.filePath(typed)));
+        QVERIFY2(out.contains(u"保存しました"_s), qPrintable(out));
+        QCOMPARE(test::readAll(tmp.filePath(saved)), writeRouteFile(RouteDocument::blank()).bytes);
+        if (saved != typed) QVERIFY(!QFileInfo::exists(tmp.filePath(typed)));
     }
 
     void aSpecialFileIsNeverReplaced() {
 #ifdef Q_OS_UNIX
         QTemporaryDir tmp;
-        const QString fifo = tmp.filePath(u"pipe"_s);
+        const QString fifo = tmp.filePath(u"pipe.csv"_s);
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         const QString out = ScriptRunner::runToString(tmp.path(), u"file \"%1\"\nclick Command2\n"_s.arg(fifo));
         QVERIFY2(out.contains(u"MSG ERROR exclamation 保存できませんでした。"_s), qPrintable(out));

@@ -704,6 +704,11 @@ void TestRouteFile::readerRefusals_data() {
         u"路線データ入力 ID 1 の「発時」がありません"_s);
     row("last field missing", blank.chopped(4), RouteFileErrorKind::TruncatedFile, 315, 98,
         u"路線データ入力 ID 35 の「制限開始距離11」がありません（読めた項目 7878 / 7879）"_s);
+    row("last field missing, its line end kept", blank.chopped(4) + "\r\n", RouteFileErrorKind::TruncatedFile,
+        315, 98, u"路線データ入力 ID 35 の「制限開始距離11」がありません（読めた項目 7878 / 7879）"_s);
+    row("last field missing, empty lines after it", blank.chopped(4) + "\r\n\r\n\n",
+        RouteFileErrorKind::TruncatedFile, 315, 98,
+        u"路線データ入力 ID 35 の「制限開始距離11」がありません"_s);
     row("lone lead byte at the end", blank.chopped(2) + "\x82", RouteFileErrorKind::TruncatedCharacter, 315,
         98, u"2 バイト文字の前半（0x82）で終わっています"_s);
     row("invalid double-byte code", withField(blank, 5, 1, "\"\x85\x40\""), RouteFileErrorKind::InvalidBytes,
@@ -814,7 +819,8 @@ void TestRouteFile::readFromPath() {
     QVERIFY(missing.error);
     QCOMPARE(int(missing.error->kind), int(RouteFileErrorKind::CannotOpen));
     QCOMPARE(missing.error->line, 0);
-    QVERIFY(missing.error->message.contains(u"none.csv"_s));
+    QCOMPARE(missing.error->place, dir.filePath(u"none.csv"_s));
+    QCOMPARE(missing.error->message, u"ファイルが見つかりません"_s);
 
     const ReadResult folder = readRouteFile(dir.path());
     QVERIFY(folder.error);

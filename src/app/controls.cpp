@@ -196,7 +196,9 @@ void GridControl::click(int row, int col) {
 
 void GridControl::dblClick(int row, int col) {
     click(row, col);
-    emit doubleClicked();
+    // The Click may have moved the current cell (a check, a hand-over); the double-click acts on
+    // the cell double-clicked, as a real pointer's second press does.
+    secondClick(row, col);
 }
 
 void GridControl::secondClick(int row, int col) {

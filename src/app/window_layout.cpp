@@ -150,13 +150,17 @@ void placeAll(QVector<ControlSpec>& l) {
 
     // Oncoming trains: the table labels, the entry box, the nine panels.
     p(at(u"Label8"_s, 7), canvas, 8, 736, 112, 20).back = kGrey;
+    // The table labels stand at their tops: the first four evenly from 11400 to 12480 twips, the
+    // main-line five evenly from 12840 to 14760. That leaves no room between the groups, so the
+    // caption "本線" and its dashed lines stand upright beside the main-line five, the words and
+    // dashes wrapping one to a line.
     for (int k = 0; k < 4; ++k)
-        p(at(u"Label5"_s, k), canvas, 8, 760 + 22 * k, 112, 20).back = kGrey;
-    p(u"Line2"_s, canvas, 8, 846, 112, 10).fore = kLightGrey;
-    p(u"Label11"_s, canvas, 8, 858, 112, 18).fore = kLightGrey;
-    p(u"Line3"_s, canvas, 8, 878, 112, 10).fore = kLightGrey;
+        p(at(u"Label5"_s, k), canvas, 8, 760 + 24 * k, 112, 20).back = kGrey;
+    p(u"Line2"_s, canvas, 8, 856, 18, 44).fore = kLightGrey;
+    p(u"Label11"_s, canvas, 8, 902, 18, 52).fore = kLightGrey;
+    p(u"Line3"_s, canvas, 8, 956, 18, 48).fore = kLightGrey;
     for (int k = 4; k < 9; ++k)
-        p(at(u"Label5"_s, k), canvas, 8, 890 + 22 * (k - 4), 112, 20).back = kGrey;
+        p(at(u"Label5"_s, k), canvas, 30, 856 + 32 * (k - 4), 90, 20).back = kGrey;
     p(at(u"AllClear"_s, 0), canvas, 8, 1016, 90, 26);
     const QString box0 = at(u"Picture7"_s, 0);
     p(box0, canvas, 128, 760, 576, 282);
@@ -164,7 +168,7 @@ void placeAll(QVector<ControlSpec>& l) {
     p(at(u"List1"_s, 0), box0, 4, 22, 150, 254);
     p(at(u"Command8"_s, 0), box0, 158, 120, 28, 28);
     const std::pair<int, const char16_t*> oncomingBoxes[] = {
-        {33, u"Text1(16)"}, {30, u"Text1(17)"}, {28, u"Text5"}, {31, u"Combo8(0)"}};
+        {33, u"Text1(16)"}, {30, u"Text1(17)"}, {34, u"Text5"}, {31, u"Combo8(0)"}};
     for (int i = 0; i < 4; ++i) {
         p.label(at(u"Label1"_s, oncomingBoxes[i].first), box0, 192, 2 + 48 * i, 120);
         p(QString::fromUtf16(oncomingBoxes[i].second), box0, 192, 22 + 48 * i, 120, 22);
@@ -192,7 +196,7 @@ void placeAll(QVector<ControlSpec>& l) {
     p.label(at(u"Label1"_s, 37), box1, 4, 2, 150);
     p(at(u"List1"_s, 2), box1, 4, 22, 150, 272);
     p(at(u"Command8"_s, 1), box1, 158, 120, 28, 28);
-    p.label(at(u"Label1"_s, 34), box1, 192, 2, 80);
+    p.label(at(u"Label1"_s, 28), box1, 192, 2, 80);
     p(u"Text12"_s, box1, 192, 22, 80, 22);
     p.label(at(u"Label1"_s, 36), box1, 192, 50, 80);
     p(at(u"List1"_s, 3), box1, 192, 70, 80, 224);

@@ -14,7 +14,8 @@ constexpr qint32 kReplaceInvalidArgument = 5;
 // Replace(PsExpression, PsFind, PsReplaceWith, PlStart, PlCount, PlCompare): a new string.
 // PlStart: 1-based position at which the search begins (characters before it are copied unchanged);
 // PlCount: most replacements, -1 for all; PlCompare: -1 or 0 exact, 1 case-insensitive.
-// Positions and lengths count UTF-16 code units, as the original's strings do.
+// Positions and lengths count UTF-16 code units, as QString does, so a character outside the
+// Basic Multilingual Plane counts two.
 //
 // Failure (PlStart < 1, or a PlCompare other than -1, 0 and 1 once a search is needed) throws
 // nothing: the result is the empty string and *PlError, when given, is set to

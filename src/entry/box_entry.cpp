@@ -158,17 +158,20 @@ void BoxEntry::text21Changed(const Box& box) {
         ed_.document().routeData.setCell(row, startCol(*e.selectedLimit), numberForm(text));
     distanceCheck(box, text);
     recordStarts();
+    if (e.selectedLimit) ed_.document().routeData.setCurrent(row, startCol(*e.selectedLimit));
 }
 
+// Taken from the table whenever the selected limit, its row or Text21 changes, so the order checks
+// always judge the selected limit's own pair as the table holds it: starts recorded for another
+// limit or row would make a click report a pair the user is not on and overwrite an in-order start.
 void BoxEntry::recordStarts() {
     EntryState& e = ed_.entry();
     if (!e.selectedLimit) return;
-    Table& route = ed_.document().routeData;
+    const Table& route = ed_.document().routeData;
     const int row = e.boxRow(u"Text21"_s);
     const int k = *e.selectedLimit;
     auto start = [&](int limit) { return limit < 0 ? 0 : wholeNumber(route.cell(row, startCol(limit))); };
     e.recordedStarts = {start(k - 2), start(k - 1), start(k)};
-    route.setCurrent(row, startCol(k));
 }
 
 void BoxEntry::markLabel(int i) {
@@ -183,16 +186,18 @@ void BoxEntry::selectLimit(int i) {
     route.setLeftCol(i <= 3 ? 78 : i <= 7 ? 86 : 94);
     route.setCol(startCol(i));
     focusAndEmpty(u"Text21"_s);
+    recordStarts();
 }
 
 void BoxEntry::labelClick(int i) {
     selectLimit(i);
     const EntryState::Starts s = ed_.entry().recordedStarts;
     if (i >= 2 && s.previous < s.twoBack) {
-        // The limit before the clicked one starts too early: back to it.
+        // The limit before the clicked one starts too early: back to it. The message names the row
+        // the starts were taken from.
         selectLimit(i - 1);
         markLabel(i - 1);
-        ed_.ui().message(orderMessage(ed_.document().routeData.row(), i, s.twoBack, s.previous), u"ERROR"_s,
+        ed_.ui().message(orderMessage(ed_.entry().boxRow(u"Text21"_s), i, s.twoBack, s.previous), u"ERROR"_s,
                          MessageIcon::Exclamation);
         return;
     }
@@ -206,6 +211,7 @@ void BoxEntry::selectFromGrid(int row, int col) {
     markLabel(limit);
     ed_.entry().setBoxRow(u"Text21"_s, row);
     focusAndEmpty(u"Text21"_s);
+    recordStarts();
 }
 
 void BoxEntry::clickChecks() {

@@ -26,7 +26,8 @@ struct EntryState {
 
     // The section length in metres last looked up by a distance box.
     double sectionLength = 0;
-    // Start distances at the last change of Text21, of limits SelectedLimit - 2, - 1 and itself.
+    // Start distances in the speed-limit row of limits SelectedLimit - 2, - 1 and itself, taken when
+    // the selected limit, its row or Text21 changes.
     // 32-bit so that starts beyond 32767 still compare correctly.
     struct Starts {
         qint32 twoBack = 0;

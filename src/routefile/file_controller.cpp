@@ -2,6 +2,7 @@
 
 #include "app/editor.h"
 #include "assets/asset_controller.h"
+#include "routefile/file_problem.h"
 #include "routefile/route_file.h"
 #include "sound/sound_controller.h"
 
@@ -18,6 +19,13 @@ const QString kFilter = u".csv|*.csv"_s;
 constexpr int kSaveSteps = 9 * 10 + 15 + 10 + 50 + 50 + 36;
 } // namespace
 
+QString withRouteSuffix(const QString& path) {
+    if (path.isEmpty()) return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.contains(u'.')) return path;
+    return path + u".csv"_s;
+}
+
 FileController::FileController(Editor& editor) : ed_(editor) {
     connect(&ed_.button(u"Command1"_s), &Button::clicked, this, &FileController::load);
     connect(&ed_.button(u"Command2"_s), &Button::clicked, this, &FileController::save);
@@ -26,7 +34,7 @@ FileController::FileController(Editor& editor) : ed_(editor) {
 void FileController::save() {
     // The basic settings are taken before the dialog opens.
     const RouteDocument doc = ed_.gatherDocument();
-    const QString path = ed_.ui().fileDialog(FileDialogMode::Save, kFilter);
+    const QString path = withRouteSuffix(ed_.ui().fileDialog(FileDialogMode::Save, kFilter));
     ProgressBar& progress = ed_.progressBar();
     progress.setRange(0, 260);
     auto done = qScopeGuard([&] { progress.setValue(0); });
@@ -44,7 +52,7 @@ void FileController::save() {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
-                             u"ファイルではありません"_s,
+                             fileProblemText(writeProblem(path, written.bytes.size())),
                          u"ERROR"_s, MessageIcon::Exclamation);
         return;
     }
@@ -53,7 +61,7 @@ void FileController::save() {
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit()) {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
-                             file.errorString(),
+                             fileProblemText(writeProblem(path, written.bytes.size())),
                          u"ERROR"_s, MessageIcon::Exclamation);
         return;
     }
@@ -71,8 +79,6 @@ void FileController::save() {
 }
 
 void FileController::load() {
-    ed_.assets().clearRouteLists();
-    ed_.assets().clearTrainLists();
     const QString path = ed_.ui().fileDialog(FileDialogMode::Open, kFilter);
     if (path.isEmpty())
         return;
@@ -83,6 +89,10 @@ void FileController::load() {
                          u"ERROR"_s, MessageIcon::Exclamation);
         return;
     }
+    // The pick lists are emptied only once the file has been read whole: a cancelled or refused
+    // load keeps every list, combo and value, so the next save does not write the combos empty.
+    ed_.assets().clearRouteLists();
+    ed_.assets().clearTrainLists();
     apply(read.document);
 }
 

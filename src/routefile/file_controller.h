@@ -8,6 +8,10 @@ namespace velmora {
 class Editor;
 struct RouteDocument;
 
+// The path a route is saved under: a name typed without any suffix gets ".csv", so that the game and
+// the open dialog's filter see the file; a name with a suffix of its own is used as typed.
+QString withRouteSuffix(const QString& path);
+
 // Save and Load of the main window: the file dialog, the progress bar, the messages,
 // and applying a route that was read whole into the editor's controls and grids.
 class FileController : public QObject {

@@ -1,6 +1,7 @@
 #include "routefile/route_file.h"
 
 #include "routefile/cp932.h"
+#include "routefile/file_problem.h"
 #include "routefile/numbers.h"
 
 #include <QFile>
@@ -431,7 +432,17 @@ class Reader {
         if (in_.failed()) return readFailed(index);
         if (in_.at(pos_) < 0 && (atLineStart_ || afterLastField_)) {
             const int read = index;
-            return fail(RouteFileErrorKind::TruncatedFile, index, line_, fieldInLine_ + 1, pos_, QString(),
+            // Named where the missing field belongs: a field that starts a line of the layout on the
+            // line after the last field read, any other one on that last line, after its last field
+            // (a file whose last line ends early with its line end is not reported a line late).
+            int line = 1, field = 1;
+            if (index > 0 && slot.field == 1) {
+                line = fieldLine_ + 1;
+            } else if (index > 0) {
+                line = fieldLine_;
+                field = fieldNumber_ + 1;
+            }
+            return fail(RouteFileErrorKind::TruncatedFile, index, line, field, pos_, QString(),
                         u"ファイルが途中で終わっています。%1がありません（読めた項目 %2 / %3）"_s.arg(
                             routeSlotPlace(slot), QString::number(read), QString::number(kRouteFileFields)));
         }
@@ -570,7 +581,7 @@ class Reader {
 
     bool readFailed(int index) {
         return fail(RouteFileErrorKind::ReadFailed, index, line_, fieldInLine_ + 1, pos_, QString(),
-                    u"ファイルを読めません（%1）"_s.arg(in_.errorString()));
+                    u"ファイルを最後まで読めません"_s);
     }
 
     bool fail(RouteFileErrorKind kind, int index, int line, int field, qint64 offset,
@@ -678,18 +689,19 @@ QList<RouteFileError> routeFileProblems(const RouteDocument& doc) {
 }
 
 std::optional<RouteFileError> saveRouteFileBytes(const QByteArray& bytes, const QString& path) {
-    if (QFileInfo(path).isDir())
+    // Only ordinary files are replaced: the temporary file is renamed over the target.
+    const QFileInfo target(path);
+    if (target.isDir() || (target.exists() && !target.isFile()))
         return fileError(RouteFileErrorKind::CannotWrite, path,
-                         u"「%1」はフォルダです。保存できません"_s.arg(path));
+                         u"保存できません。"_s + fileProblemText(writeProblem(path, bytes.size())));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fileError(RouteFileErrorKind::CannotWrite, path,
-                         u"「%1」を作成できません（%2）"_s.arg(path, file.errorString()));
+                         u"保存できません。"_s + fileProblemText(writeProblem(path, bytes.size())));
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString why = file.errorString();
         file.cancelWriting();
         return fileError(RouteFileErrorKind::CannotWrite, path,
-                         u"「%1」に書き込めません（%2）"_s.arg(path, why));
+                         u"保存できません。"_s + fileProblemText(writeProblem(path, bytes.size())));
     }
     return std::nullopt;
 }
@@ -710,22 +722,21 @@ ReadResult readRouteFile(const QString& path) {
     if (info.isDir()) {
         ReadResult r;
         r.document = RouteDocument::blank();
-        r.error = fileError(RouteFileErrorKind::IsDirectory, path, u"「%1」はフォルダです"_s.arg(path));
+        r.error = fileError(RouteFileErrorKind::IsDirectory, path, fileProblemText(FileProblem::IsFolder));
         return r;
     }
     // A named pipe would block the open and a device may never end: only ordinary files are read.
     if (info.exists() && !info.isFile()) {
         ReadResult r;
         r.document = RouteDocument::blank();
-        r.error = fileError(RouteFileErrorKind::CannotOpen, path, u"「%1」はファイルではありません"_s.arg(path));
+        r.error = fileError(RouteFileErrorKind::CannotOpen, path, fileProblemText(FileProblem::NotAFile));
         return r;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ReadResult r;
         r.document = RouteDocument::blank();
-        r.error = fileError(RouteFileErrorKind::CannotOpen, path,
-                            u"「%1」を開けません（%2）"_s.arg(path, file.errorString()));
+        r.error = fileError(RouteFileErrorKind::CannotOpen, path, fileProblemText(readProblem(path)));
         return r;
     }
     ByteSource in(&file);

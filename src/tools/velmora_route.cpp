@@ -18,6 +18,7 @@
 // Adding a command: write one `int commandName(const QStringList& args)` that parses its own
 // arguments and options (returning usageError() on a mistake), and add a line to commands().
 
+#include "routefile/file_problem.h"
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
@@ -199,7 +200,7 @@ int cmdUndump(const QStringList& args) {
     if (!expectArguments(u"undump"_s, args, 2, &rc)) return rc;
     QFile f(args[0]);
     if (!f.open(QIODevice::ReadOnly)) {
-        report(args[0], 0, 0, u"error"_s, u"ファイルを開けません: %1"_s.arg(f.errorString()));
+        report(args[0], 0, 0, u"error"_s, fileProblemText(readProblem(args[0])));
         return kExitRefused;
     }
     const UndumpResult u = undumpRoute(f.readAll());

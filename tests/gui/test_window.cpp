@@ -36,6 +36,9 @@ private slots:
 
     void everyControlHasItsWidgetNameAndCaption();
     void startUpNotesAndOnePanelInView();
+    void helpLabelStandsOverTheBoxItExplains_data();
+    void helpLabelStandsOverTheBoxItExplains();
+    void oncomingTableLabelsStandAtTheirTops();
     void gridClickReachesHandlerWithRowAndColumn();
     void gridDoubleClickRaisesClickOnceThenDblClick();
     void currentCellMovedByTheEditorIsTheOneSelected();
@@ -166,6 +169,52 @@ void WindowTest::startUpNotesAndOnePanelInView() {
     QCOMPARE(win_->widget(u"Picture11(3)"_s)->x(), 8);
     win_->editor().picture(u"Picture2"_s).setTop(-10440);
     QCOMPARE(win_->widget(u"Picture2"_s)->y(), -696);
+}
+
+void WindowTest::helpLabelStandsOverTheBoxItExplains_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("helpPart");
+    QTest::newRow("oncoming Y box") << u"Text5"_s << u"Label1(34)"_s << u"各対向、併走列車の高さ"_s;
+    QTest::newRow("track Y box") << u"Text12"_s << u"Label1(28)"_s << u"各線路の高さ"_s;
+}
+
+// The label right above a box, in the same entry box and column, is the one whose help explains it.
+void WindowTest::helpLabelStandsOverTheBoxItExplains() {
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+    QFETCH(QString, helpPart);
+    QWidget* b = win_->widget(box);
+    QLabel* above = nullptr;
+    for (QLabel* l : b->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = l->geometry();
+        if (g.left() == b->x() && g.bottom() < b->y() && (!above || g.bottom() > above->geometry().bottom()))
+            above = l;
+    }
+    QVERIFY(above);
+    QCOMPARE(above->objectName(), label);
+    QVERIFY(b->y() - above->geometry().bottom() <= 8);
+    win_->editor().label(label).mouseMove();
+    QVERIFY2(win_->editor().helpText.contains(helpPart), qPrintable(win_->editor().helpText));
+}
+
+// The nine table labels: the first four evenly from 11400 to 12480 twips, the other five evenly
+// from 12840 to 14760, below the caption "本線" and its lines.
+void WindowTest::oncomingTableLabelsStandAtTheirTops() {
+    const int twips[] = {11400, 11760, 12120, 12480, 12840, 13320, 13800, 14280, 14760};
+    for (int k = 0; k < 9; ++k) {
+        QWidget* l = win_->widget(Editor::element(u"Label5"_s, k));
+        QCOMPARE(l->parentWidget()->objectName(), u"Picture2"_s);
+        QCOMPARE(l->y() * 15, twips[k]); // 15 twips to a pixel
+    }
+    // The caption "本線" and its lines stand beside the main-line five and overlap no table label.
+    const QRect group2 =
+        win_->widget(u"Label5(4)"_s)->geometry().united(win_->widget(u"Label5(8)"_s)->geometry());
+    for (const QString& name : {u"Line2"_s, u"Label11"_s, u"Line3"_s}) {
+        const QRect g = win_->widget(name)->geometry();
+        QVERIFY2(g.right() < group2.left() && g.top() >= group2.top() && g.bottom() <= group2.bottom(),
+                 qPrintable(name));
+    }
 }
 
 void WindowTest::gridClickReachesHandlerWithRowAndColumn() {

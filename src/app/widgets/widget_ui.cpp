@@ -41,8 +41,9 @@ QString WidgetUi::fileDialog(FileDialogMode mode, const QString& filter) {
     QFileDialog dialog(parent_);
     dialog.setObjectName(u"FileDialog"_s);
     dialog.setNameFilter(qtFilter(filter));
-    // The name is used as typed: no extension is added.
-    dialog.setDefaultSuffix(QString());
+    // A name typed without a suffix gets ".csv" (the editor adds it too); set here as well so that
+    // the dialog asks about replacing the file that is actually written.
+    dialog.setDefaultSuffix(mode == FileDialogMode::Save ? u"csv"_s : QString());
     if (mode == FileDialogMode::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
