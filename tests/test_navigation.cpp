@@ -139,6 +139,49 @@ class TestNavigation : public QObject {
         QCOMPARE(drag[1][0].toBool(), false);
     }
 
+    // Wheel notches and paging keys move the canvas top within the drag's limits; a move that
+    // is stopped by an end reports that nothing moved, so the window can pass the event on.
+    void wheelAndPageKeys_data() {
+        QTest::addColumn<int>("startTop");
+        QTest::addColumn<QString>("input"); // w<delta> for the wheel, p<pages> for the keys
+        QTest::addColumn<int>("endTop");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("one notch towards the end") << 0 << u"w-120"_s << -720 << true;
+        QTest::newRow("one notch back") << -720 << u"w120"_s << 0 << true;
+        QTest::newRow("a touchpad's fine step") << -1000 << u"w-8"_s << -1048 << true;
+        QTest::newRow("notch above the top") << 0 << u"w120"_s << 0 << false;
+        QTest::newRow("notch stops at the bottom") << -48000 << u"w-120"_s << -48360 << true;
+        QTest::newRow("notch below the bottom") << -48360 << u"w-120"_s << -48360 << false;
+        QTest::newRow("page down") << 0 << u"p1"_s << -9600 << true;
+        QTest::newRow("page up stops at the top") << -5000 << u"p-1"_s << 0 << true;
+        QTest::newRow("page down stops at the bottom") << -45000 << u"p1"_s << -48360 << true;
+        QTest::newRow("page up at the top") << 0 << u"p-1"_s << 0 << false;
+    }
+
+    void wheelAndPageKeys() {
+        QFETCH(int, startTop);
+        QFETCH(QString, input);
+        QFETCH(int, endTop);
+        QFETCH(bool, moved);
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        Picture& canvas = ed.picture(u"Picture2"_s);
+        canvas.setTop(startTop);
+        const int amount = input.mid(1).toInt();
+        NavigationController& nav = ed.navigation();
+        QCOMPARE(input[0] == u'w' ? nav.canvasWheel(amount) : nav.canvasPage(amount), moved);
+        QCOMPARE(canvas.top(), endTop);
+        // The control's own events reach the same handlers.
+        canvas.setTop(startTop);
+        if (input[0] == u'w')
+            canvas.wheelTurn(amount);
+        else
+            canvas.pageKey(amount);
+        QCOMPARE(canvas.top(), endTop);
+    }
+
     void viewerSizes_data() {
         QTest::addColumn<int>("viewerOpen");
         QTest::addColumn<QString>("button");

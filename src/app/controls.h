@@ -214,11 +214,17 @@ public:
     void mouseDown(double y) { emit pressed(y); }
     void mouseMove(double y) { emit moved(y); }
     void mouseUp() { emit released(); }
+    // The mouse wheel turned over the picture (eighths of a degree, positive away from the
+    // user), and Page Up (-1) or Page Down (+1) pressed while it has the focus.
+    void wheelTurn(int angleDelta) { emit wheelTurned(angleDelta); }
+    void pageKey(int pages) { emit pageKeyPressed(pages); }
 
 signals:
     void pressed(double y);
     void moved(double y);
     void released();
+    void wheelTurned(int angleDelta);
+    void pageKeyPressed(int pages);
 
 private:
     int left_ = 0;

@@ -128,6 +128,8 @@ NavigationController::NavigationController(Editor& editor) : ed_(editor) {
     connect(&canvas, &Picture::pressed, this, [this](double y) { canvasPress(y); });
     connect(&canvas, &Picture::moved, this, [this](double y) { canvasMove(y); });
     connect(&canvas, &Picture::released, this, [this] { canvasRelease(); });
+    connect(&canvas, &Picture::wheelTurned, this, [this](int delta) { canvasWheel(delta); });
+    connect(&canvas, &Picture::pageKeyPressed, this, [this](int pages) { canvasPage(pages); });
     for (int k = 0; k < kOncomingTables; ++k) {
         connect(&ed_.label(Editor::element(u"Label5"_s, k)), &Label::clicked, this,
                 [this, k] { oncomingLabelClick(k); });
@@ -191,6 +193,20 @@ void NavigationController::canvasRelease() {
         dragging_ = false;
         emit dragChanged(false);
     }
+}
+
+bool NavigationController::canvasWheel(int angleDelta) {
+    // Turning the wheel away from the user brings the upper sections back (the top grows).
+    const int before = canvasTop();
+    const double twips = double(angleDelta) * kWheelStep / kWheelNotch;
+    setCanvasTop(int(std::clamp(std::nearbyint(before + twips), double(kCanvasBottom), 0.0)));
+    return canvasTop() != before;
+}
+
+bool NavigationController::canvasPage(int pages) {
+    const int before = canvasTop();
+    setCanvasTop(int(std::clamp(double(before) - double(pages) * kPageStep, double(kCanvasBottom), 0.0)));
+    return canvasTop() != before;
 }
 
 QList<PanelStep> NavigationController::slideSteps(const QList<int>& lefts, int k, int shown) {

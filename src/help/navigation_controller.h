@@ -35,6 +35,12 @@ class NavigationController : public QObject {
     static constexpr int kParked = 950;
     static constexpr int kOncomingShown = 8;
     static constexpr int kInputShown = 232;
+    // The wheel moves the canvas 720 twips (48 pixels) a notch of 120 eighths of a degree;
+    // Page Up and Page Down move it by the viewport's height less one wheel step, so that a
+    // strip of what was seen stays in view.
+    static constexpr int kWheelNotch = 120;
+    static constexpr int kWheelStep = 720;
+    static constexpr int kPageStep = 9600;
 
     explicit NavigationController(Editor& editor);
 
@@ -52,6 +58,10 @@ class NavigationController : public QObject {
     void canvasPress(double y);
     void canvasMove(double y);
     void canvasRelease();
+    // Wheel and paging keys: the canvas moves within the drag's limits. False when it did not
+    // move (already at that end), so that the window can hand the event on.
+    bool canvasWheel(int angleDelta);
+    bool canvasPage(int pages);
     void oncomingLabelClick(int k);
     void boxLabelClick(int j);
     void columnLabelClick(const QString& label);

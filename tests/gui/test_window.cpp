@@ -347,8 +347,9 @@ void WindowTest::frozenAndLeftColumns() {
         t.setLeftCol(leftCol);
     QCOMPARE(g->frozenColumns(), frozen);
     QCOMPARE(g->firstScrolledColumn(), firstScrolled);
-    // Widths are the table's twips at 15 to a pixel.
-    QCOMPARE(g->scrollView()->columnWidth(firstScrolled), qRound(t.colWidth(firstScrolled) / 15.0));
+    // Widths are the table's twips at 15 to a pixel, wider only where a caption or ID needs it.
+    QVERIFY(g->scrollView()->columnWidth(firstScrolled) >= qRound(t.colWidth(firstScrolled) / 15.0));
+    QVERIFY(g->scrollView()->columnWidth(firstScrolled) <= qRound(t.colWidth(firstScrolled) / 15.0) + 8);
     // A frozen column keeps its place while the rest scrolls.
     if (!frozen.isEmpty())
         QCOMPARE(g->cellRect(1, frozen.first()).x(), 0);

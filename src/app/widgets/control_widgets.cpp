@@ -3,8 +3,12 @@
 #include "app/widgets/twips.h"
 
 #include <QCompleter>
+#include <QFontMetricsF>
+#include <QtMath>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace velmora {
 
@@ -31,6 +35,37 @@ void LabelWidget::refresh() {
     setPalette(pal);
     setToolTip(model_.toolTip());
     setEnabled(model_.isEnabled());
+    fitToText();
+}
+
+void LabelWidget::setLayoutSize(QSize size) {
+    layoutSize_ = size;
+    fitToText();
+}
+
+int LabelWidget::oneLineWidth() const {
+    const QMargins m = contentsMargins();
+    return qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + m.left() + m.right() + 2 * margin() +
+           2 * frameWidth();
+}
+
+bool LabelWidget::captionFits() const {
+    if (text().isEmpty() || oneLineWidth() <= width()) return true;
+    // Wrapped over several lines, every line within the label.
+    return wordWrap() && height() >= 2 * fontMetrics().height() && heightForWidth(width()) <= height();
+}
+
+void LabelWidget::fitToText() {
+    if (layoutSize_.isEmpty()) return;
+    QSize want = layoutSize_;
+    if (!text().isEmpty() && oneLineWidth() > want.width()) {
+        const bool severalLines = want.height() >= 2 * fontMetrics().height();
+        if (!severalLines)
+            want.setWidth(oneLineWidth());
+        else if (wordWrap() && heightForWidth(want.width()) > want.height())
+            want.setHeight(heightForWidth(want.width()));
+    }
+    if (size() != want) resize(want);
 }
 
 void LabelWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -243,10 +278,25 @@ PictureWidget::PictureWidget(Picture& model, bool twips, QWidget* parent)
 }
 
 void PictureWidget::refresh() {
-    const QPoint at = twips_ ? QPoint(twipsToPx(model_.left()), twipsToPx(model_.top()))
-                             : QPoint(model_.left(), model_.top());
-    if (pos() != at)
-        move(at);
+    const double unit = twips_ ? zoom_ / kTwipsPerPixel : zoom_;
+    const QPoint at(qRound(model_.left() * unit), qRound(model_.top() * unit));
+    if (pos() != at) move(at);
+}
+
+void PictureWidget::setDragSurface(bool on) {
+    dragSurface_ = on;
+    // A click on the canvas, or on a label standing on it, gives it the keys for paging.
+    setFocusPolicy(on ? Qt::ClickFocus : Qt::NoFocus);
+}
+
+void PictureWidget::setZoom(double f, QSize layoutSize) {
+    zoom_ = f;
+    resize(qRound(layoutSize.width() * f), qRound(layoutSize.height() * f));
+    refresh();
+}
+
+double PictureWidget::layoutY(const QMouseEvent* e) const {
+    return e->position().y() / zoom_;
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* e) {
@@ -254,13 +304,29 @@ void PictureWidget::mousePressEvent(QMouseEvent* e) {
     if (!dragSurface_)
         return;
     dragging_ = true;
-    model_.mouseDown(e->position().y());
+    model_.mouseDown(layoutY(e));
 }
 
 void PictureWidget::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
-    if (dragging_)
-        model_.mouseMove(e->position().y());
+    if (dragging_) model_.mouseMove(layoutY(e));
+}
+
+void PictureWidget::wheelEvent(QWheelEvent* e) {
+    const int before = model_.top();
+    if (dragSurface_ && e->angleDelta().y() != 0) model_.wheelTurn(e->angleDelta().y());
+    e->setAccepted(model_.top() != before);
+}
+
+void PictureWidget::keyPressEvent(QKeyEvent* e) {
+    const int before = model_.top();
+    if (dragSurface_ && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown))
+        model_.pageKey(e->key() == Qt::Key_PageDown ? 1 : -1);
+    if (model_.top() != before)
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {

@@ -20,6 +20,12 @@ public:
     explicit LabelWidget(Label& model, QWidget* parent = nullptr);
     Label& model() const { return model_; }
     void refresh();
+    // The size the layout gives (at the zoom). The label grows beyond it only as far as its
+    // caption needs: a one-line label widens to the caption's width, a taller one that cannot
+    // hold its wrapped caption grows downwards. A caption is never cut.
+    void setLayoutSize(QSize size);
+    // Whether the caption fits the label's present size in its font.
+    bool captionFits() const;
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -27,9 +33,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
-private:
+  private:
+    void fitToText();
+    int oneLineWidth() const;
+
     Label& model_;
     bool releaseEndsDoubleClick_ = false;
+    QSize layoutSize_;
 };
 
 class ButtonWidget : public QPushButton {
@@ -107,16 +117,27 @@ public:
     void refresh();
     // The bare canvas forwards presses, moves and releases to its model and shows the
     // crosshair while dragging; the other boxes only keep the pointer's presses to themselves.
-    void setDragSurface(bool on) { dragSurface_ = on; }
+    void setDragSurface(bool on);
+    // Places and sizes the picture at a zoom factor; layoutSize is its size at 100 %.
+    void setZoom(double f, QSize layoutSize);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // The canvas scrolls with the wheel, also for wheel events that the controls standing on it
+    // passed on, and with Page Up and Page Down; an event that moved nothing goes on to the
+    // window, so that its scroll area can move instead.
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
+    // The pointer's height in the picture's own (layout) pixels.
+    double layoutY(const QMouseEvent* e) const;
+
     Picture& model_;
     bool twips_;
+    double zoom_ = 1.0;
     bool dragSurface_ = false;
     bool dragging_ = false;
 };

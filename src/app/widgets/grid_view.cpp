@@ -5,10 +5,14 @@
 #include "app/widgets/twips.h"
 #include "document/table.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QtMath>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace velmora {
 
@@ -30,8 +34,22 @@ private:
 class FixedHeightHeader : public QHeaderView {
 public:
     explicit FixedHeightHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-    QSize sizeHint() const override { return {length(), kRowHeight + 2}; }
+    QSize sizeHint() const override { return {length(), height_}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    void setRowHeight(int h) {
+        height_ = h;
+        setFixedHeight(h);
+    }
+    // The width the section needs for its caption, the style's margins included.
+    int captionWidth(int logicalIndex) const {
+        const QString caption = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        return qMax(sectionSizeFromContents(logicalIndex).width(),
+                    qCeil(QFontMetricsF(font()).horizontalAdvance(caption)) + 2 * margin);
+    }
+
+  private:
+    int height_ = kRowHeight + 2;
 };
 } // namespace
 
@@ -44,11 +62,25 @@ GridView::GridView(GridControl& control, QWidget* parent)
     frozen_->setSelectionModel(main_->selectionModel());
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setFocusProxy(main_);
-    auto* layout = new QHBoxLayout(this);
+    // The frozen part has no scroll bar of its own: a blank strip as high as the scrolling
+    // part's bar keeps the rows of both parts level, and the grid reads as one grid.
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozenFiller_ = new QWidget(this);
+    frozenFiller_->setFixedHeight(main_->horizontalScrollBar()->sizeHint().height());
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(frozen_);
-    layout->addWidget(main_, 1);
+    layout->addWidget(frozen_, 0, 0);
+    layout->addWidget(frozenFiller_, 1, 0);
+    layout->addWidget(main_, 0, 1, 2, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(0, 1);
+    needed_.fill(-1, model_->columnCount());
+    connect(
+        model_, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& a, const QModelIndex& b) { markColumnsToMeasure(a.column(), b.column()); });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation, int a, int b) { markColumnsToMeasure(a, b); });
 
     // Both parts scroll up and down together.
     connect(main_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
@@ -88,7 +120,7 @@ GridTableView* GridView::makeView() {
     v->setAutoScroll(false);
     v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    // Both parts keep a horizontal bar so that their rows stay level.
+    // The scrolling part keeps its horizontal bar, so that its height never changes.
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     v->setCornerButtonEnabled(false);
     return v;
@@ -105,7 +137,7 @@ void GridView::applyViewState() {
         t.setLeftCol(fixed);
     int frozenWidth = 0;
     for (int c = 0; c < t.cols(); ++c) {
-        const int w = qMax(1, twipsToPx(t.colWidth(c)));
+        const int w = columnWidth(c);
         frozen_->setColumnHidden(c, c >= fixed);
         main_->setColumnHidden(c, c < fixed);
         frozen_->horizontalHeader()->resizeSection(c, w);
@@ -114,10 +146,91 @@ void GridView::applyViewState() {
             frozenWidth += w;
     }
     frozen_->setVisible(fixed > 0);
+    frozenFiller_->setVisible(fixed > 0);
     frozen_->setFixedWidth(frozenWidth);
+    frozenFiller_->setFixedWidth(frozenWidth);
     lastFixed_ = fixed;
     lastLeft_ = t.leftCol();
     applyScroll();
+}
+
+int GridView::textWidthNeeded(const QString& text) const {
+    if (text.isEmpty()) return 0;
+    // The item delegate keeps a focus-frame margin and one pixel at each side; the grid line
+    // takes one more pixel of the section.
+    const int margin = main_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main_) + 1;
+    // Qt elides a text whose fractional width exceeds the room by any part of a pixel.
+    return qCeil(QFontMetricsF(main_->font()).horizontalAdvance(text)) + 2 * margin + 1;
+}
+
+int GridView::columnWidth(int c) {
+    const Table& t = control_.table();
+    const int layout = qMax(1, qRound(t.colWidth(c) * zoom_ / kTwipsPerPixel));
+    if (t.colWidth(c) <= 0) return layout; // a column the layout hides stays hidden
+    if (c >= needed_.size()) needed_.resize(c + 1, -1);
+    if (needed_[c] < 0) {
+        auto* header = static_cast<FixedHeightHeader*>(main_->horizontalHeader());
+        int need = t.cell(0, c).isEmpty() ? 0 : header->captionWidth(c);
+        for (int r = 1; r < t.rows(); ++r)
+            need = qMax(need, textWidthNeeded(t.cell(r, c)));
+        needed_[c] = need;
+    }
+    return qMax(layout, needed_[c]);
+}
+
+void GridView::markColumnsToMeasure(int first, int last) {
+    bool any = false;
+    for (int c = qMax(0, first); c <= last && c < needed_.size(); ++c) {
+        any = any || needed_[c] >= 0;
+        needed_[c] = -1;
+    }
+    // A batch of cells (a load, a save's gathering) is measured once, after it.
+    if (!any || fitPending_) return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fitPending_ = false;
+            applyViewState();
+        },
+        Qt::QueuedConnection);
+}
+
+void GridView::setZoom(double f) {
+    if (f == zoom_) return;
+    zoom_ = f;
+    const int rowHeight = qRound(kRowHeight * f);
+    for (GridTableView* v : {frozen_, main_}) {
+        v->verticalHeader()->setDefaultSectionSize(rowHeight);
+        static_cast<FixedHeightHeader*>(v->horizontalHeader())->setRowHeight(rowHeight + 2);
+    }
+    needed_.fill(-1);
+    applyViewState();
+}
+
+int GridView::widthToShowAllColumns(int layoutWidth) const {
+    const Table& t = control_.table();
+    int layoutColumns = 0;
+    int shownColumns = 0;
+    for (int c = 0; c < t.cols(); ++c) {
+        layoutColumns += qRound(t.colWidth(c) * zoom_ / kTwipsPerPixel);
+        // Each view keeps the size of the columns it hides at 0.
+        shownColumns +=
+            qMax(main_->horizontalHeader()->sectionSize(c), frozen_->horizontalHeader()->sectionSize(c));
+    }
+    const int frame = 2 * frameWidth();
+    // Only a grid whose columns were meant to be seen side by side grows.
+    if (layoutColumns > layoutWidth - frame) return layoutWidth;
+    const int bar = main_->verticalScrollBar()->sizeHint().width();
+    return qMax(layoutWidth, shownColumns + bar + frame);
+}
+
+void GridView::changeEvent(QEvent* e) {
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        needed_.fill(-1);
+        applyViewState();
+    }
 }
 
 void GridView::applyScroll() {

@@ -43,9 +43,19 @@ public:
     QTableView* viewOf(int col) const;
     QRect cellRect(int row, int col) const;
 
-protected:
+    // Draws the grid at a zoom factor: column widths and row heights are the layout's times f.
+    void setZoom(double f);
+    // A column is never narrower than its caption or its widest cell in the grid's font; this
+    // is the width a cell's text needs, padding and grid line included.
+    int textWidthNeeded(const QString& text) const;
+    // The width the grid needs to show every column beside its vertical scroll bar, when its
+    // columns were meant to fit layoutWidth; otherwise layoutWidth (the grid scrolls sideways).
+    int widthToShowAllColumns(int layoutWidth) const;
+
+  protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void applyViewState();
@@ -53,6 +63,15 @@ private:
     void showCurrentCell(int row, int col);
     void userScrolled();
     GridTableView* makeView();
+    // The width column c is drawn at: its layout width at the zoom, widened to its texts.
+    int columnWidth(int c);
+    void markColumnsToMeasure(int first, int last);
+
+    QWidget* frozenFiller_;
+    double zoom_ = 1.0;
+    // Per column, the width its caption and cells need; -1 while it has to be measured again.
+    QVector<int> needed_;
+    bool fitPending_ = false;
 
     GridControl& control_;
     TableModel* model_;

@@ -1,5 +1,6 @@
 #include "app/widgets/help_windows.h"
 
+#include "app/widgets/owned_window.h"
 #include "help/help_texts.h"
 
 #include <QVBoxLayout>
@@ -8,8 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
-HelpTextWindow::HelpTextWindow(const QString& caption, QRgb background, const QString& objectName, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+HelpTextWindow::HelpTextWindow(const QString& caption, QRgb background, const QString& objectName,
+                               QWidget* owner)
+    : QWidget(owner, kOwnedWindowFlags) {
     setObjectName(objectName);
     setWindowTitle(caption);
     box_ = new QPlainTextEdit(this);

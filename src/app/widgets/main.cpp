@@ -2,10 +2,12 @@
 #include "app/widgets/fonts.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/qt_sound_backend.h"
+#include "app/widgets/qt_translations.h"
 #include "assets/asset_paths.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,8 +23,14 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     velmora::useJapaneseGothicFonts();
+    velmora::useQtJapaneseTexts();
     const QString root = velmora::AssetPaths::defaultRoot(parser.value(rootOption));
     velmora::MainWindow window(root);
+    // The zoom of the last run, and every change kept for the next one.
+    QSettings settings(u"VelmoraMaker"_s, u"VelmoraMaker"_s);
+    window.zoom().load(settings);
+    QObject::connect(&window.zoom(), &velmora::ZoomLevel::changed, &window,
+                     [&window, &settings] { window.zoom().save(settings); });
     window.setSoundBackend(std::make_unique<velmora::QtSoundBackend>());
     window.showMaximized();
     return app.exec();

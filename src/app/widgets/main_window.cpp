@@ -3,6 +3,7 @@
 #include "app/editor.h"
 #include "app/widgets/grid_view.h"
 #include "app/widgets/help_windows.h"
+#include "app/widgets/owned_window.h"
 #include "app/widgets/twips.h"
 #include "app/widgets/viewer_window.h"
 #include "app/widgets/widget_binder.h"
@@ -16,6 +17,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,33 +41,36 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     connect(quitAction, &QAction::triggered, this, [this] { editor_->quit(); });
     menuBar()->setToolTip(u"インストールフォルダ: %1"_s.arg(QDir::toNativeSeparators(assetRoot)));
 
-    auto* area = new QWidget(this);
+    // The content stands in a scroll area: on a screen smaller than the layout (or the zoomed
+    // layout) it scrolls, so that nothing is out of reach.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(u"ContentScroll"_s);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    // The keyboard focus goes to the controls, never to the scroll area itself.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    auto* area = new QWidget;
+    area_ = area;
     area->setObjectName(u"Form1"_s);
     area->setAutoFillBackground(true);
     QPalette pal = area->palette();
     pal.setColor(QPalette::Window, QColor(64, 64, 64));
     area->setPalette(pal);
-    setCentralWidget(area);
+    scroll_->setPalette(pal);
+    scroll_->setWidget(area);
+    setCentralWidget(scroll_);
     binder_ = std::make_unique<WidgetBinder>(*editor_, area);
     // The sections below the first screen of the canvas are built once the window has painted.
     area->installEventFilter(this);
+    buildViewMenu();
+    applyZoom();
     resize(twipsToPx(15270), twipsToPx(11010));
 
     viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
 
     ui_.onFocus = [this](const QString& name) { binder_->focus(name); };
-    ui_.onHelpWindow = [this] {
-        HelpTextWindow* w = helpWindow();
-        w->setHelpText(editor_->helpText);
-        w->show();
-        w->raise();
-    };
-    ui_.onSimpleHelpWindow = [this] {
-        HelpTextWindow* w = simpleHelpWindow();
-        w->setHelpText(editor_->simpleHelpText);
-        w->show();
-        w->raise();
-    };
+    ui_.onHelpWindow = [this] { showHelpTextWindow(helpWindow(), editor_->helpText); };
+    ui_.onSimpleHelpWindow = [this] { showHelpTextWindow(simpleHelpWindow(), editor_->simpleHelpText); };
     ui_.onQuit = [this] { endProgram(); };
     bindHelp();
     bindNavigation();
@@ -76,8 +82,74 @@ MainWindow::~MainWindow() {
     // The widgets listen to the editor's models: they go first.
     binder_.reset();
     delete centralWidget();
-    if (editor_)
-        editor_->viewerModel().cycle().stop();
+    area_ = nullptr;
+    if (editor_) editor_->viewerModel().cycle().stop();
+}
+
+void MainWindow::showHelpTextWindow(HelpTextWindow* w, const QString& text) {
+    w->setHelpText(text);
+    // The first time, beside the content (the canvas's viewport); later where the user left it.
+    if (!w->property("placed").toBool()) {
+        w->setProperty("placed", true);
+        // Before its first showing the window manager's frame is not known: room for a
+        // generous one is kept, so that the frame stays on the screen too.
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        w->move(besideContent(widget(u"Picture1"_s), w->size() + QSize(16, 16 + title)));
+    }
+    w->show();
+    w->raise();
+}
+
+QMenu* MainWindow::menuNamed(const QString& objectName, const QString& title) {
+    static const QStringList order = {u"mnuFile"_s, u"mnuEdit"_s, u"mnuView"_s, u"mnuHelp"_s};
+    if (auto* m = menuBar()->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly)) return m;
+    auto* menu = new QMenu(title, menuBar());
+    menu->setObjectName(objectName);
+    const qsizetype rank = order.indexOf(objectName);
+    QAction* before = nullptr;
+    for (QAction* a : menuBar()->actions()) {
+        const qsizetype other = a->menu() ? order.indexOf(a->menu()->objectName()) : -1;
+        if (rank >= 0 && other > rank) {
+            before = a;
+            break;
+        }
+    }
+    menuBar()->insertMenu(before, menu);
+    return menu;
+}
+
+void MainWindow::buildViewMenu() {
+    QMenu* view = menuNamed(u"mnuView"_s, u"表示"_s);
+    QAction* in = view->addAction(u"拡大"_s);
+    in->setObjectName(u"mnuZoomIn"_s);
+    in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                      QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)});
+    QAction* out = view->addAction(u"縮小"_s);
+    out->setObjectName(u"mnuZoomOut"_s);
+    out->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                       QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus)});
+    QAction* normal = view->addAction(u"標準のサイズ"_s);
+    normal->setObjectName(u"mnuZoomNormal"_s);
+    normal->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_0)});
+    connect(in, &QAction::triggered, &zoom_, &ZoomLevel::zoomIn);
+    connect(out, &QAction::triggered, &zoom_, &ZoomLevel::zoomOut);
+    connect(normal, &QAction::triggered, &zoom_, &ZoomLevel::reset);
+    const auto enable = [this, in, out, normal] {
+        in->setEnabled(zoom_.canZoomIn());
+        out->setEnabled(zoom_.canZoomOut());
+        normal->setEnabled(zoom_.percent() != ZoomLevel::kNormal);
+    };
+    enable();
+    connect(&zoom_, &ZoomLevel::changed, this, [this, enable] {
+        enable();
+        applyZoom();
+    });
+}
+
+void MainWindow::applyZoom() {
+    binder_->setZoom(zoom_.factor());
+    area_->setMinimumSize(binder_->extent());
 }
 
 HelpTextWindow* MainWindow::helpWindow() const {
@@ -155,11 +227,13 @@ void MainWindow::endProgram() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == centralWidget() && e->type() == QEvent::Paint) {
+    if (watched == area_ && area_ && e->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
-            if (binder_)
+            if (binder_) {
                 binder_->finish();
+                area_->setMinimumSize(binder_->extent());
+            }
         });
     }
     // Closing the HelpWindow discards its text.

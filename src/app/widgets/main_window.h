@@ -1,9 +1,13 @@
 #pragma once
 
 #include "app/widgets/widget_ui.h"
+#include "zoom/zoom_level.h"
 
 #include <QMainWindow>
 #include <memory>
+
+class QMenu;
+class QScrollArea;
 
 namespace velmora {
 
@@ -37,6 +41,13 @@ public:
     // Ends the program: every window closes, nothing is asked.
     void endProgram();
     bool ended() const { return ended_; }
+    // How large the content is drawn (menu "表示"); the program keeps it between runs.
+    ZoomLevel& zoom() { return zoom_; }
+    // The scrolling area around the content, for screens smaller than the layout.
+    QScrollArea* contentScroll() const { return scroll_; }
+    // The menu of that object name, made with its title where the menu bar's order puts it
+    // (ファイル, 編集, 表示, ヘルプ) when it does not exist yet.
+    QMenu* menuNamed(const QString& objectName, const QString& title);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -45,6 +56,9 @@ protected:
 private:
     void bindNavigation();
     void bindHelp();
+    void buildViewMenu();
+    void applyZoom();
+    void showHelpTextWindow(HelpTextWindow* w, const QString& text);
     HelpTextWindow* makeHelpWindow(const QString& caption, QRgb background, const QString& name,
                                    const QString& text) const;
 
@@ -53,6 +67,9 @@ private:
     std::unique_ptr<WidgetBinder> binder_;
     std::unique_ptr<SoundBackend> sound_;
     ViewerWindow* viewerWindow_ = nullptr;
+    QWidget* area_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ZoomLevel zoom_;
     mutable HelpTextWindow* helpWindow_ = nullptr;
     mutable HelpTextWindow* simpleHelpWindow_ = nullptr;
     bool ended_ = false;

@@ -1,10 +1,14 @@
 #include "app/widgets/viewer_window.h"
 
+#include "app/widgets/owned_window.h"
 #include "app/widgets/twips.h"
 #include "viewer/viewer.h"
 
 #include <QCloseEvent>
 #include <QPixmap>
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QtMath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,7 +22,7 @@ constexpr int kButtonHeight = 24;
 } // namespace
 
 ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
-    : QWidget(owner, Qt::Window), viewer_(viewer) {
+    : QWidget(owner, kOwnedWindowFlags), viewer_(viewer) {
     setObjectName(u"ViewerWindow"_s);
     setWindowTitle(Viewer::caption());
     setAutoFillBackground(true);
@@ -40,7 +44,17 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     // the station-type buttons at the right of the lower row under their label.
     const int upperTop = kDisplayHeight + 4;
     const int lowerTop = upperTop + kButtonHeight + 2;
-    int upperX = 4, lowerX = 4, typeX = 4 + 8 * kButtonWidth + 16;
+    // The layer buttons are as wide as the widest caption needs in the window's font.
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) +
+                             style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    int buttonWidth = kButtonWidth;
+    int typeWidth = 52;
+    for (int i = 0; i < Viewer::kButtonCount; ++i) {
+        const int need = qCeil(QFontMetricsF(font()).horizontalAdvance(Viewer::buttonCaption(i))) + padding;
+        int& width = Viewer::buttonRow(i) == Viewer::ButtonRow::StationType ? typeWidth : buttonWidth;
+        width = qMax(width, need);
+    }
+    int upperX = 4, lowerX = 4, typeX = 4 + 8 * buttonWidth + 16;
     buttons_.resize(Viewer::kButtonCount);
     for (int i = 0; i < Viewer::kButtonCount; ++i) {
         auto* b = new QPushButton(Viewer::buttonCaption(i), this);
@@ -48,16 +62,16 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
         b->setAutoDefault(false);
         switch (Viewer::buttonRow(i)) {
         case Viewer::ButtonRow::Upper:
-            b->setGeometry(upperX, upperTop, kButtonWidth, kButtonHeight);
-            upperX += kButtonWidth;
+            b->setGeometry(upperX, upperTop, buttonWidth, kButtonHeight);
+            upperX += buttonWidth;
             break;
         case Viewer::ButtonRow::Lower:
-            b->setGeometry(lowerX, lowerTop, kButtonWidth, kButtonHeight);
-            lowerX += kButtonWidth;
+            b->setGeometry(lowerX, lowerTop, buttonWidth, kButtonHeight);
+            lowerX += buttonWidth;
             break;
         case Viewer::ButtonRow::StationType:
-            b->setGeometry(typeX, lowerTop, 52, kButtonHeight);
-            typeX += 52;
+            b->setGeometry(typeX, lowerTop, typeWidth, kButtonHeight);
+            typeX += typeWidth;
             break;
         }
         connect(b, &QPushButton::clicked, this, [this, i] { viewer_.clickButton(i); });
@@ -65,7 +79,8 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     }
     auto* typeLabel = new QLabel(Viewer::stationTypeLabel(), this);
     typeLabel->setObjectName(u"Label1"_s);
-    typeLabel->setGeometry(4 + 8 * kButtonWidth + 16, upperTop, 156, kButtonHeight);
+    typeLabel->setGeometry(4 + 8 * buttonWidth + 16, upperTop,
+                           qMax(3 * typeWidth, typeLabel->sizeHint().width()), kButtonHeight);
     typeLabel->setAlignment(Qt::AlignCenter);
     QPalette lp = typeLabel->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
@@ -82,8 +97,19 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     connect(&viewer_, &Viewer::frameReady, this, &ViewerWindow::showFrame);
 }
 
+QSize ViewerWindow::contentSize() const {
+    // The buttons and the label; the display is left out, it may be cut at the right.
+    QRect all;
+    for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != display_) all |= w->geometry();
+    return {all.right() + 1 + 4, all.bottom() + 1 + 4};
+}
+
 void ViewerWindow::setGeometryTwips(int left, int top, int width, int height) {
-    resize(twipsToPx(width), twipsToPx(height));
+    // A size too small for the button rows (the "S" size) grows to hold them: no button is cut.
+    // The display keeps its 1000 x 350 pixels (never scaled) and is cut at the right instead.
+    const QSize content = contentSize();
+    resize(qMax(twipsToPx(width), content.width()), qMax(twipsToPx(height), content.height()));
     move(twipsToPx(left), twipsToPx(top));
 }
 

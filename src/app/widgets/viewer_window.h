@@ -24,6 +24,8 @@ public:
     void setGeometryTwips(int left, int top, int width, int height);
     // Closed by the program (the end of the run): no close request reaches the model.
     void closeQuietly();
+    // The size that shows every button and label of the window.
+    QSize contentSize() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

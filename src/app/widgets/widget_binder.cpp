@@ -6,6 +6,8 @@
 #include "app/widgets/grid_view.h"
 #include "app/widgets/twips.h"
 
+#include <QApplication>
+
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -78,11 +80,10 @@ void WidgetBinder::build(const QVector<const ControlSpec*>& specs) {
             continue;
         }
         const QRect g = geometryInTwips(spec) ? twipsToPx(spec.geometry) : spec.geometry;
-        w->setGeometry(g);
-        if (auto* p = qobject_cast<PictureWidget*>(w)) {
-            p->refresh();
+        layoutRects_.insert(w, g);
+        place(w);
+        if (auto* p = qobject_cast<PictureWidget*>(w))
             p->setAutoFillBackground(true); // boxes in the window's light grey unless coloured
-        }
         // Colours of the boxes that the layout gives; labels take theirs from the model.
         if (!qobject_cast<LabelWidget*>(w) && spec.back.isValid()) {
             // A box's colour is its own background only; what stands in it keeps its own.
@@ -139,7 +140,50 @@ QWidget* WidgetBinder::create(const QString& name) {
     return nullptr;
 }
 
-GridView* WidgetBinder::grid(const QString& name) { return qobject_cast<GridView*>(widget(name)); }
+void WidgetBinder::place(QWidget* w) {
+    const QRect b = layoutRects_.value(w);
+    if (auto* p = qobject_cast<PictureWidget*>(w)) {
+        // Pictures stand where their model says; only their size comes from here.
+        p->setZoom(zoom_, b.size());
+        return;
+    }
+    const auto z = [this](int v) { return qRound(v * zoom_); };
+    QRect r(z(b.x()), z(b.y()), z(b.width()), z(b.height()));
+    if (auto* g = qobject_cast<GridView*>(w)) {
+        g->setZoom(zoom_);
+        r.setWidth(g->widthToShowAllColumns(r.width()));
+    }
+    w->setGeometry(r);
+    if (auto* l = qobject_cast<LabelWidget*>(w)) l->setLayoutSize(r.size());
+}
+
+void WidgetBinder::setZoom(double f) {
+    if (f == zoom_) return;
+    zoom_ = f;
+    // The font first: the grids and labels measure their texts in it.
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * f);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * f));
+    area_->setFont(font);
+    for (auto it = layoutRects_.cbegin(); it != layoutRects_.cend(); ++it)
+        place(it.key());
+}
+
+QSize WidgetBinder::extent() const {
+    QRect all;
+    for (auto it = layoutRects_.cbegin(); it != layoutRects_.cend(); ++it)
+        // The rules across the window ("Line…") run to any width; they need no room.
+        if (it.key()->parentWidget() == area_ && !it.key()->objectName().startsWith(u"Line"_s))
+            all |= it.key()->geometry();
+    const int margin = qRound(twipsToPx(120) * zoom_);
+    return {all.right() + 1 + margin, all.bottom() + 1 + margin};
+}
+
+GridView* WidgetBinder::grid(const QString& name) {
+    return qobject_cast<GridView*>(widget(name));
+}
 
 void WidgetBinder::focus(const QString& name) {
     if (QWidget* w = widget(name))

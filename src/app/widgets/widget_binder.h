@@ -34,6 +34,13 @@ public:
     // Gives the keyboard focus to the widget of a control.
     void focus(const QString& name);
 
+    // Draws every widget at a zoom factor: places, sizes and the font times f (the layout's
+    // values at 1); captions that need more room than that get it.
+    void setZoom(double f);
+    double zoom() const { return zoom_; }
+    // The size the window's controls take at the zoom, with a margin at the right and bottom.
+    QSize extent() const;
+
     // Builds the widgets still waiting below the visible part of the canvas.
     void finish();
     bool finished() const { return pending_.isEmpty(); }
@@ -41,11 +48,16 @@ public:
 private:
     void build(const QVector<const ControlSpec*>& specs);
     QWidget* create(const QString& name);
+    // Puts a widget at its layout place and size at the zoom.
+    void place(QWidget* w);
 
     Editor& editor_;
     QWidget* area_;
     QHash<QString, QWidget*> widgets_;
     QVector<const ControlSpec*> pending_;
+    // Each shown widget's place and size at 100 %, in pixels of its container.
+    QHash<QWidget*, QRect> layoutRects_;
+    double zoom_ = 1.0;
 };
 
 } // namespace velmora

@@ -1,7 +1,11 @@
 #include "app/widgets/widget_ui.h"
 
+#include "app/widgets/owned_window.h"
+
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,12 +21,14 @@ void WidgetUi::message(const QString& text, const QString& title, MessageIcon ic
         qtIcon = QMessageBox::Critical;
     QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent_);
     box.setObjectName(u"MessageBox"_s);
+    box.setWindowFlags(kOwnedWindowFlags);
     box.exec();
 }
 
 bool WidgetUi::question(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setObjectName(u"MessageBox"_s);
+    box.setWindowFlags(kOwnedWindowFlags);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -35,10 +41,27 @@ QString WidgetUi::qtFilter(const QString& filter) {
     return out.isEmpty() ? filter : out.join(u";;"_s);
 }
 
+void WidgetUi::fitFileDialog(QFileDialog& dialog) {
+    dialog.setWindowFlags(kOwnedWindowFlags);
+    // Qt's own dialog (the native ones size themselves): each detail column as wide as its
+    // caption and its entries, the name column taking the rest, the dialog wide enough for all.
+    auto* details = dialog.findChild<QTreeView*>(u"treeView"_s);
+    if (!details) return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    int wanted = 0;
+    for (int c = 0; c < header->count(); ++c)
+        wanted +=
+            qMax(header->sectionSizeHint(c), static_cast<QAbstractItemView*>(details)->sizeHintForColumn(c));
+    const int extra = dialog.sizeHint().width() - details->sizeHint().width();
+    dialog.resize(qMax(dialog.width(), wanted + qMax(0, extra) + 240), dialog.height());
+}
+
 QString WidgetUi::fileDialog(FileDialogMode mode, const QString& filter) {
-    if (answerFileDialog)
-        return answerFileDialog(mode);
-    QFileDialog dialog(parent_);
+    if (answerFileDialog) return answerFileDialog(mode);
+    QFileDialog dialog(parent_, kOwnedWindowFlags);
     dialog.setObjectName(u"FileDialog"_s);
     dialog.setNameFilter(qtFilter(filter));
     // A name typed without a suffix gets ".csv" (the editor adds it too); set here as well so that
@@ -51,8 +74,8 @@ QString WidgetUi::fileDialog(FileDialogMode mode, const QString& filter) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 

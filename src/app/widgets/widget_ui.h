@@ -2,6 +2,7 @@
 
 #include "app/editor_ui.h"
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +26,8 @@ public:
 
     // ".csv|*.csv" as Qt writes it: ".csv (*.csv)".
     static QString qtFilter(const QString& filter);
+    // Makes a file dialog one of the main window's own, its columns wide enough for their texts.
+    static void fitFileDialog(QFileDialog& dialog);
 
     std::function<void(const QString&)> onFocus;
     std::function<void()> onHelpWindow;
