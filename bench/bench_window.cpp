@@ -11,6 +11,9 @@
 //   bench_window loadsave ROOT WORKDIR     load and save of a route with every cell filled, and the
 //                                          route check of it; load and check against reading,
 //                                          decoding and splitting the file, save against encoding
+//   bench_window wheel ROOT WORKDIR        one wheel notch over the canvas and over the route grid
+//                                          (the slower), with the full route loaded, until repainted
+//   bench_window zoom ROOT WORKDIR         one zoom step of the whole window, re-laid out and repainted
 //   bench_window viewer ROOT SECONDS       process CPU time of the running Viewer vs wall time
 //   bench_window viewer-latency ROOT       a character typed into a position box until the
 //                                          Viewer's frame that shows it is painted
@@ -24,6 +27,7 @@
 
 #include "app/editor.h"
 #include "app/widgets/fonts.h"
+#include "app/widgets/grid_view.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/viewer_window.h"
 #include "assets/asset_paths.h"
@@ -33,6 +37,7 @@
 #include "viewer/viewer.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -41,7 +46,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTableView>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -439,7 +446,8 @@ int loadSave(const QString& root, const QString& work) {
     Editor& ed = window.editor();
     double bestLoad = 1e9, bestSave = 1e9, bestLoadFloor = 1e9, bestEncode = 1e9, bestRead = 1e9,
            bestWrite = 1e9;
-    double bestLoadHandler = 1e9, bestSaveHandler = 1e9, bestCheck = 1e9, bestCheckNoFiles = 1e9, bestStore = 1e9;
+    double bestLoadHandler = 1e9, bestSaveHandler = 1e9, bestCheck = 1e9, bestCheckNoFiles = 1e9,
+           bestStore = 1e9;
     qsizetype problems = 0;
     const QString saved = work + u"/saved-route.csv"_s;
     RouteCheckOptions checkOptions;
@@ -510,16 +518,142 @@ int loadSave(const QString& root, const QString& work) {
             ed.allClearClick(i);
         QCoreApplication::processEvents();
     }
-    std::printf("INFO loadsave: %lld bytes; file layer alone: read %.3f ms, write %.3f ms, the written bytes "
-                "stored (temporary file, flush to disk, rename) %.3f ms; handlers without the repaint: load %.3f ms, "
-                "save %.3f ms\n",
-                qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3, bestStore * 1e3,
-                bestLoadHandler * 1e3, bestSaveHandler * 1e3);
+    std::printf(
+        "INFO loadsave: %lld bytes; file layer alone: read %.3f ms, write %.3f ms, the written bytes "
+        "stored (temporary file, flush to disk, rename) %.3f ms; handlers without the repaint: load %.3f ms, "
+        "save %.3f ms\n",
+        qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3, bestStore * 1e3,
+        bestLoadHandler * 1e3, bestSaveHandler * 1e3);
     std::printf("INFO check: %lld problems in %.3f ms; without the install folder's files %.3f ms\n",
                 qlonglong(problems), bestCheck * 1e3, bestCheckNoFiles * 1e3);
     result("load", bestLoad, bestLoadFloor);
     result("save", bestSave, bestEncode);
     result("check", bestCheck, bestLoadFloor);
+    return 0;
+}
+
+// ---- the full route in a shown window
+
+// Loads the full route into a shown window; false when it did not load.
+bool loadFullRoute(MainWindow& window, PaintWatch& watch, const QString& path) {
+    answerDialogs(window, path);
+    const int before = watch.paints;
+    window.editor().button(u"Command1"_s).click();
+    settle(watch, before);
+    return !window.editor().document().routeData.cell(36, 98).isEmpty();
+}
+
+QString writeFullRoute(const QString& work) {
+    const QString path = work + u"/full-route.csv"_s;
+    const WriteResult written = writeRouteFile(fullDocument(u"サンプル線"_s, u"サンプル電車"_s));
+    if (written.error || saveRouteFileBytes(written.bytes, path)) return {};
+    return path;
+}
+
+// ---- wheel and zoom
+
+// One wheel notch over a widget (negative: towards the user, down the page), until repainted; the
+// CPU time, or -1 when nothing was repainted.
+double wheelStep(QWidget* target, PaintWatch& watch, int delta) {
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent e(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    const int before = watch.paints;
+    CpuTimer t;
+    t.start();
+    QApplication::sendEvent(target, &e);
+    return settle(watch, before) > 0 ? seconds(t) : -1;
+}
+
+int wheel(const QString& root, const QString& work) {
+    const QString path = writeFullRoute(work);
+    PaintWatch watch;
+    MainWindow window(root);
+    showAndPaint(window, watch);
+    Editor& ed = window.editor();
+    if (path.isEmpty() || !loadFullRoute(window, watch, path)) {
+        std::fprintf(stderr, "wheel: the route was not loaded\n");
+        return 1;
+    }
+    // Over the canvas: the first screen, four notches down and four up, three times; the first
+    // round warms the caches of the widgets, as in the slides.
+    QWidget* canvas = window.widget(u"Picture2"_s);
+    double canvasWorst = 0;
+    for (int rep = 0; rep < 3; ++rep)
+        for (int delta : {-120, -120, -120, -120, 120, 120, 120, 120}) {
+            const double s = wheelStep(canvas, watch, delta);
+            if (s < 0) {
+                std::fprintf(stderr, "wheel: the canvas did not scroll\n");
+                return 1;
+            }
+            if (rep > 0) canvasWorst = std::max(canvasWorst, s);
+        }
+    // Over the route grid, in its section: its rows scroll.
+    ed.button(u"Command7(6)"_s).click();
+    settle(watch, watch.paints);
+    GridView* grid = window.grid(u"MSFlexGrid5"_s);
+    QWidget* rows = grid->scrollView()->viewport();
+    if (rows->visibleRegion().isEmpty()) {
+        std::fprintf(stderr, "wheel: the route grid is not in view\n");
+        return 1;
+    }
+    double gridWorst = 0;
+    for (int rep = 0; rep < 3; ++rep)
+        for (int delta : {-120, -120, 120, 120}) {
+            const double s = wheelStep(rows, watch, delta);
+            if (s < 0) {
+                std::fprintf(stderr, "wheel: the route grid did not scroll\n");
+                return 1;
+            }
+            if (rep > 0) gridWorst = std::max(gridWorst, s);
+        }
+    std::printf("INFO wheel: slowest notch over the canvas %.2f ms, over the route grid %.2f ms\n",
+                canvasWorst * 1e3, gridWorst * 1e3);
+    result("wheel", std::max(canvasWorst, gridWorst), 1.0 / 60.0);
+    return 0;
+}
+
+int zoom(const QString& root, const QString& work) {
+    const QString path = writeFullRoute(work);
+    PaintWatch watch;
+    MainWindow window(root);
+    showAndPaint(window, watch);
+    if (path.isEmpty() || !loadFullRoute(window, watch, path)) {
+        std::fprintf(stderr, "zoom: the route was not loaded\n");
+        return 1;
+    }
+    auto* in = window.findChild<QAction*>(u"mnuZoomIn"_s);
+    auto* out = window.findChild<QAction*>(u"mnuZoomOut"_s);
+    if (!in || !out) {
+        std::fprintf(stderr, "zoom: no zoom items in the menu\n");
+        return 1;
+    }
+    // 100 % to 150 % and back, three times; the first round renders the glyphs of each size for the
+    // first time (a note), the others count.
+    double worst = 0, firstWorst = 0;
+    int worstPercent = 0;
+    for (int rep = 0; rep < 3; ++rep)
+        for (QAction* step : {in, in, out, out}) {
+            const int before = watch.paints;
+            CpuTimer t;
+            t.start();
+            step->trigger();
+            if (settle(watch, before) == 0) {
+                std::fprintf(stderr, "zoom: a step painted nothing\n");
+                return 1;
+            }
+            const double s = seconds(t);
+            if (rep == 0) {
+                firstWorst = std::max(firstWorst, s);
+            } else if (s > worst) {
+                worst = s;
+                worstPercent = window.zoom().percent();
+            }
+        }
+    std::printf(
+        "INFO zoom: slowest step %.1f ms (to %d %%); in the first round, glyphs of each size new, %.1f ms\n",
+        worst * 1e3, worstPercent, firstWorst * 1e3);
+    result("zoom", worst, 2.0 / 60.0);
     return 0;
 }
 
@@ -800,12 +934,15 @@ int main(int argc, char** argv) {
     if (mode == u"loadsave"_s && args.size() == 3) return loadSave(args[1], args[2]);
     if (mode == u"viewer"_s && args.size() == 3) return viewer(args[1], args[2].toDouble());
     if (mode == u"viewer-latency"_s && args.size() == 2) return viewerLatency(args[1]);
+    if (mode == u"wheel"_s && args.size() == 3) return wheel(args[1], args[2]);
+    if (mode == u"zoom"_s && args.size() == 3) return zoom(args[1], args[2]);
     if (mode == u"memory-floor"_s) return memoryFloor();
     if (mode == u"memory"_s && args.size() == 2) return memory(args[1]);
     if (mode == u"slides"_s && args.size() == 2) return slides(args[1]);
-    std::fprintf(stderr,
-                 "usage: bench_window "
-                 "startup-floor|startup|scans|loadsave|viewer|viewer-latency|memory-floor|memory|slides|"
-                 "make-scan-root ...\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_window "
+        "startup-floor|startup|scans|loadsave|wheel|zoom|viewer|viewer-latency|memory-floor|memory|slides|"
+        "make-scan-root ...\n");
     return 2;
 }

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QtMath>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -155,12 +156,31 @@ void GridView::applyViewState() {
 }
 
 int GridView::textWidthNeeded(const QString& text) const {
+    return textWidthNeeded(text, QFontMetricsF(main_->font()), textMargin());
+}
+
+const std::array<double, 95>& GridView::asciiAdvances() {
+    const QFont font = main_->font();
+    if (asciiFont_ != font || !asciiKnown_) {
+        const QFontMetricsF metrics(font);
+        for (int i = 0; i < 95; ++i)
+            ascii_[i] = metrics.horizontalAdvance(QChar(char16_t(0x20 + i)));
+        asciiFont_ = font;
+        asciiKnown_ = true;
+    }
+    return ascii_;
+}
+
+int GridView::textMargin() const {
+    // The item delegate keeps a focus-frame margin and one pixel at each side.
+    return main_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main_) + 1;
+}
+
+int GridView::textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin) {
     if (text.isEmpty()) return 0;
-    // The item delegate keeps a focus-frame margin and one pixel at each side; the grid line
-    // takes one more pixel of the section.
-    const int margin = main_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main_) + 1;
-    // Qt elides a text whose fractional width exceeds the room by any part of a pixel.
-    return qCeil(QFontMetricsF(main_->font()).horizontalAdvance(text)) + 2 * margin + 1;
+    // Qt elides a text whose fractional width exceeds the room by any part of a pixel; the grid
+    // line takes one more pixel of the section.
+    return qCeil(metrics.horizontalAdvance(text)) + 2 * margin + 1;
 }
 
 int GridView::columnWidth(int c) {
@@ -171,8 +191,31 @@ int GridView::columnWidth(int c) {
     if (needed_[c] < 0) {
         auto* header = static_cast<FixedHeightHeader*>(main_->horizontalHeader());
         int need = t.cell(0, c).isEmpty() ? 0 : header->captionWidth(c);
-        for (int r = 1; r < t.rows(); ++r)
-            need = qMax(need, textWidthNeeded(t.cell(r, c)));
+        // Shaping a text is costly, and a zoom measures every cell of every grid again. A text of
+        // printable ASCII (the numbers, most of a route) that surely fits the layout's width is
+        // not shaped: the advances of its characters, one pixel each added for kerning, bound its
+        // width. Every other text is shaped, once per distinct text.
+        const QFontMetricsF metrics(main_->font());
+        const int margin = textMargin();
+        const std::array<double, 95>& ascii = asciiAdvances();
+        QHash<QString, int> widths;
+        for (int r = 1; r < t.rows(); ++r) {
+            const QString& text = t.cell(r, c);
+            if (text.isEmpty()) continue;
+            double bound = 2 * margin + 1;
+            for (QChar ch : text) {
+                const char16_t u = ch.unicode();
+                if (u < 0x20 || u > 0x7E) {
+                    bound = -1;
+                    break;
+                }
+                bound += ascii[u - 0x20] + 1;
+            }
+            if (bound >= 0 && bound <= qMax(layout, need)) continue;
+            auto it = widths.constFind(text);
+            if (it == widths.constEnd()) it = widths.insert(text, textWidthNeeded(text, metrics, margin));
+            need = qMax(need, *it);
+        }
         needed_[c] = need;
     }
     return qMax(layout, needed_[c]);
@@ -228,8 +271,19 @@ int GridView::widthToShowAllColumns(int layoutWidth) const {
 void GridView::changeEvent(QEvent* e) {
     QFrame::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
+        // Measured once the change is complete: a zoom sets the window's font and then each
+        // grid's zoom, which measures at once; a font alone is taken in the next pass.
         needed_.fill(-1);
-        applyViewState();
+        if (!fitPending_) {
+            fitPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    fitPending_ = false;
+                    applyViewState();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QTableView>
+
+#include <array>
 
 namespace velmora {
 
@@ -58,6 +62,10 @@ public:
     void changeEvent(QEvent* e) override;
 
 private:
+    static int textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin);
+    int textMargin() const;
+    // The advances of the printable ASCII characters in the grid's font.
+    const std::array<double, 95>& asciiAdvances();
     void applyViewState();
     void applyScroll();
     void showCurrentCell(int row, int col);
@@ -70,6 +78,9 @@ private:
     QWidget* frozenFiller_;
     double zoom_ = 1.0;
     // Per column, the width its caption and cells need; -1 while it has to be measured again.
+    std::array<double, 95> ascii_{};
+    QFont asciiFont_;
+    bool asciiKnown_ = false;
     QVector<int> needed_;
     bool fitPending_ = false;
 
