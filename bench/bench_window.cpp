@@ -448,6 +448,7 @@ int loadSave(const QString& root, const QString& work) {
            bestWrite = 1e9;
     double bestLoadHandler = 1e9, bestSaveHandler = 1e9, bestCheck = 1e9, bestCheckNoFiles = 1e9,
            bestStore = 1e9;
+    double firstLoad = 0; // the folders read and every text of the grids measured for the first time
     qsizetype problems = 0;
     const QString saved = work + u"/saved-route.csv"_s;
     RouteCheckOptions checkOptions;
@@ -487,6 +488,7 @@ int loadSave(const QString& root, const QString& work) {
         bestLoadHandler = std::min(bestLoadHandler, seconds(t));
         settle(watch, before);
         bestLoad = std::min(bestLoad, seconds(t));
+        if (rep == 0) firstLoad = seconds(t);
         if (ed.document().routeData.cell(36, 98).isEmpty()) {
             std::fprintf(stderr, "loadsave: the route was not loaded\n");
             return 1;
@@ -524,6 +526,9 @@ int loadSave(const QString& root, const QString& work) {
         "save %.3f ms\n",
         qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3, bestStore * 1e3,
         bestLoadHandler * 1e3, bestSaveHandler * 1e3);
+    std::printf("INFO load: the first of the process %.3f ms (which also builds the canvas below the first "
+                "screen, lists the folders and measures every grid text afresh)\n",
+                firstLoad * 1e3);
     std::printf("INFO check: %lld problems in %.3f ms; without the install folder's files %.3f ms\n",
                 qlonglong(problems), bestCheck * 1e3, bestCheckNoFiles * 1e3);
     result("load", bestLoad, bestLoadFloor);

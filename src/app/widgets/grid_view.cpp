@@ -15,6 +15,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
+#include <limits>
+
 namespace velmora {
 
 namespace {
@@ -159,18 +162,6 @@ int GridView::textWidthNeeded(const QString& text) const {
     return textWidthNeeded(text, QFontMetricsF(main_->font()), textMargin());
 }
 
-const std::array<double, 95>& GridView::asciiAdvances() {
-    const QFont font = main_->font();
-    if (asciiFont_ != font || !asciiKnown_) {
-        const QFontMetricsF metrics(font);
-        for (int i = 0; i < 95; ++i)
-            ascii_[i] = metrics.horizontalAdvance(QChar(char16_t(0x20 + i)));
-        asciiFont_ = font;
-        asciiKnown_ = true;
-    }
-    return ascii_;
-}
-
 int GridView::textMargin() const {
     // The item delegate keeps a focus-frame margin and one pixel at each side.
     return main_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main_) + 1;
@@ -191,29 +182,49 @@ int GridView::columnWidth(int c) {
     if (needed_[c] < 0) {
         auto* header = static_cast<FixedHeightHeader*>(main_->horizontalHeader());
         int need = t.cell(0, c).isEmpty() ? 0 : header->captionWidth(c);
-        // Shaping a text is costly, and a zoom measures every cell of every grid again. A text of
-        // printable ASCII (the numbers, most of a route) that surely fits the layout's width is
-        // not shaped: the advances of its characters, one pixel each added for kerning, bound its
-        // width. Every other text is shaped, once per distinct text.
+        // Shaping a text is costly, and a load or a zoom measures every cell of every grid again.
+        // Each distinct text gets an upper bound first: the advances of its characters (each
+        // character measured once per font) plus a pixel each for kerning, which never widens a
+        // text by more. The texts are then taken widest bound first, and only those whose bound
+        // exceeds the width found so far are shaped: a column needs a handful of shapings instead
+        // of one per cell. A text with surrogates or marks is always shaped.
         const QFontMetricsF metrics(main_->font());
         const int margin = textMargin();
-        const std::array<double, 95>& ascii = asciiAdvances();
-        QHash<QString, int> widths;
+        if (advancesFont_ != main_->font()) {
+            advances_.clear();
+            widths_.clear();
+            advancesFont_ = main_->font();
+        }
+        QHash<QString, double> bounds;
         for (int r = 1; r < t.rows(); ++r) {
             const QString& text = t.cell(r, c);
-            if (text.isEmpty()) continue;
+            if (text.isEmpty() || bounds.contains(text)) continue;
             double bound = 2 * margin + 1;
             for (QChar ch : text) {
-                const char16_t u = ch.unicode();
-                if (u < 0x20 || u > 0x7E) {
+                if (ch.isSurrogate() || ch.isMark()) {
                     bound = -1;
                     break;
                 }
-                bound += ascii[u - 0x20] + 1;
+                auto it = advances_.constFind(ch.unicode());
+                if (it == advances_.constEnd()) it = advances_.insert(ch.unicode(), metrics.horizontalAdvance(ch));
+                bound += *it + 1;
             }
-            if (bound >= 0 && bound <= qMax(layout, need)) continue;
-            auto it = widths.constFind(text);
-            if (it == widths.constEnd()) it = widths.insert(text, textWidthNeeded(text, metrics, margin));
+            bounds.insert(text, bound < 0 ? std::numeric_limits<double>::max() : bound);
+        }
+        QList<std::pair<double, QString>> byBound;
+        byBound.reserve(bounds.size());
+        for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)
+            byBound.append({it.value(), it.key()});
+        std::sort(byBound.begin(), byBound.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (const auto& [bound, text] : byBound) {
+            if (bound <= qMax(layout, need)) break; // every text after it is bounded lower
+            // A text shaped once keeps its width while the font stays (a reload, an undo).
+            auto it = widths_.constFind(text);
+            if (it == widths_.constEnd()) {
+                if (widths_.size() > 50000) widths_.clear();
+                it = widths_.insert(text, textWidthNeeded(text, metrics, margin));
+            }
             need = qMax(need, *it);
         }
         needed_[c] = need;

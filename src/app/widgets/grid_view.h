@@ -2,10 +2,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QFrame>
 #include <QTableView>
-
-#include <array>
 
 namespace velmora {
 
@@ -64,8 +63,6 @@ public:
 private:
     static int textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin);
     int textMargin() const;
-    // The advances of the printable ASCII characters in the grid's font.
-    const std::array<double, 95>& asciiAdvances();
     void applyViewState();
     void applyScroll();
     void showCurrentCell(int row, int col);
@@ -78,9 +75,11 @@ private:
     QWidget* frozenFiller_;
     double zoom_ = 1.0;
     // Per column, the width its caption and cells need; -1 while it has to be measured again.
-    std::array<double, 95> ascii_{};
-    QFont asciiFont_;
-    bool asciiKnown_ = false;
+    // Each character's advance in advancesFont_, for the bounds of the texts' widths, and the
+    // widths of the texts shaped in it.
+    QHash<char16_t, double> advances_;
+    QHash<QString, int> widths_;
+    QFont advancesFont_;
     QVector<int> needed_;
     bool fitPending_ = false;
 
