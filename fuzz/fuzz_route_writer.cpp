@@ -1,9 +1,10 @@
 // The route-file writer on random documents: a document either saves, and the file reads back to
-// the same document (texts as they are, numbers as the file stores them), or it is refused with a
-// named place; and routeFileProblems agrees with writeRouteFile.
+// the same document (texts as the C library's iconv stores and reads them, numbers as the file
+// stores them), or it is refused with a named place; and routeFileProblems agrees with
+// writeRouteFile.
+#include "cp932_oracle.h"
 #include "fuzz_common.h"
 
-#include "routefile/cp932.h"
 #include "routefile/numbers.h"
 #include "routefile/route_file.h"
 
@@ -32,17 +33,42 @@ QString randomText(FuzzedDataProvider& in) {
     return t;
 }
 
-// What the file holds for a value that was written.
+// What the file holds for a value that was written. A text is what iconv writes and reads back,
+// independent of the editor's own code page table: the few characters that other systems type for
+// the JIS symbols are stored under the code Windows uses and come back as Windows' character
+// (U+301C WAVE DASH as U+FF5E).
 QString stored(const RouteFileSlot& s, const QString& text) {
     switch (s.type) {
-    // The few characters that other systems type for the JIS symbols are stored under the code
-    // Windows uses and come back as Windows' character (U+301C WAVE DASH as U+FF5E).
-    case RouteFieldType::Text: return cp932::decode(cp932::encode(text).bytes).text;
+    case RouteFieldType::Text: {
+        const auto bytes = test::cp932oracle::expectedEncoding(text);
+        FUZZ_CHECK(bytes, "iconv can write every text the file holds");
+        const auto back = test::cp932oracle::decode(*bytes);
+        FUZZ_CHECK(back, "iconv reads what it wrote");
+        return *back;
+    }
     case RouteFieldType::Whole: return wholeText(text);
     case RouteFieldType::Real: return formatReal(numberOfText(text));
     case RouteFieldType::Handle: return formatReal(*handleValue(text));
     }
     return text;
+}
+
+// The fields of a written file in order, quotes kept: field i holds slot i. Written texts hold no
+// quote, carriage return or line feed.
+QList<QByteArray> fieldsOf(const QByteArray& bytes) {
+    QList<QByteArray> fields;
+    QByteArray field;
+    bool quoted = false;
+    for (char c : bytes) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ',' || c == '\r')) {
+            fields << field;
+            field.clear();
+        } else if (quoted || c != '\n') {
+            field += c;
+        }
+    }
+    return fields;
 }
 
 QString& valueOf(RouteDocument& doc, const RouteFileSlot& s) {
@@ -59,6 +85,7 @@ QString& valueOf(RouteDocument& doc, const RouteFileSlot& s) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::initQt();
+    FUZZ_CHECK(test::cp932oracle::available(), "the C library's iconv converts code page 932");
     return 0;
 }
 
@@ -93,10 +120,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    "the first problem is the refusal");
         for (int k = 1; k < problems.size(); ++k)
             FUZZ_CHECK(problems[k - 1].slot < problems[k].slot, "problems in file order, one per value");
+        // A text refused for its characters is one iconv cannot write either.
+        if (e.kind == RouteFileErrorKind::Unencodable) {
+            const RouteFileSlot& s = layout[e.slot];
+            const QString text = s.kind == RouteSlotKind::Cell
+                                     ? doc.table(s.table, s.oncoming).cell(s.row, s.col)
+                                     : valueOf(doc, s);
+            FUZZ_CHECK(!test::cp932oracle::expectedEncoding(text), "iconv cannot write a refused text");
+        }
         return 0;
     }
     FUZZ_CHECK(problems.isEmpty(), "no problems when the document writes");
     FUZZ_CHECK(written.bytes.endsWith("\r\n") && written.bytes.count("\r\n") == kRouteFileLines, "315 lines");
+
+    // Every text is written as iconv writes it.
+    const QList<QByteArray> fields = fieldsOf(written.bytes);
+    FUZZ_CHECK(fields.size() == layout.size(), "one field per slot");
+    for (int i : touched) {
+        const RouteFileSlot& s = layout[i];
+        if (s.type != RouteFieldType::Text) continue;
+        const QString text = s.kind == RouteSlotKind::Cell ? doc.table(s.table, s.oncoming).cell(s.row, s.col)
+                                                           : valueOf(doc, s);
+        const auto bytes = test::cp932oracle::expectedEncoding(text);
+        FUZZ_CHECK(bytes && fields[i] == '"' + *bytes + '"', "a text is written as iconv writes it");
+    }
 
     const ReadResult read = readRouteFile(written.bytes);
     FUZZ_CHECK(!read.error, "the written file reads");

@@ -88,6 +88,7 @@ private slots:
             ScriptRunner::runToString(tmp.path(), u"file \"%1\"\nclick Command2\nprint progress\n"_s.arg(path));
         QVERIFY2(out.contains(u"MSG ERROR exclamation 保存できませんでした。"_s), qPrintable(out));
         QVERIFY2(!out.contains(u"保存しました"_s), qPrintable(out));
+        QVERIFY2(out.endsWith(u"progress: min=0 max=260 value=0\n"_s), qPrintable(out));
         QVERIFY(QFileInfo(tmp.filePath(u"adir.csv"_s)).isDir());
     }
 

@@ -1,5 +1,6 @@
 // Navigation and help wiring checked where the script output cannot show it: the order of a
 // slide's steps, the signals the window follows, and every label of the hover groups.
+#include "access/keyboard_access.h"
 #include "app/editor.h"
 #include "help/help_controller.h"
 #include "help/help_texts.h"
@@ -259,6 +260,64 @@ class TestNavigation : public QObject {
         QCOMPARE(ui.simpleShown, 1);
         QCOMPARE(ed.simpleHelpText, simpleHelpText());
         QVERIFY(ui.messages.isEmpty());
+    }
+
+    // The focus moved by keyboard to a control at canvas pixels [top, bottom]: the canvas moves
+    // as little as it must, within its ends, and not at all when the control is in view.
+    void bringIntoView_data() {
+        QTest::addColumn<int>("canvasTop");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("in view: stays") << 0 << 100 << 122 << 0;
+        QTest::newRow("below: its bottom comes up") << 0 << 700 << 722 << -(722 + 8 - 600) * 15;
+        QTest::newRow("above: its top comes down") << -15000 << 400 << 422 << -(400 - 8) * 15;
+        QTest::newRow("taller than the viewport: its top shows")
+            << 0 << 1000 << 1700 << -(1000 - 8) * 15;
+        QTest::newRow("near the canvas top: stops at 0") << -3000 << 2 << 20 << 0;
+        QTest::newRow("past the end: stops at the bottom")
+            << 0 << 3880 << 3900 << NavigationController::kCanvasBottom;
+    }
+
+    void bringIntoView() {
+        QFETCH(int, canvasTop);
+        QFETCH(int, top);
+        QFETCH(int, bottom);
+        QFETCH(int, expected);
+        QTemporaryDir root;
+        QuietUi ui;
+        Editor ed(ui, root.path());
+        ed.formLoad();
+        ed.picture(u"Picture2"_s).setTop(canvasTop);
+        ed.navigation().bringIntoView(top, bottom, 600);
+        QCOMPARE(ed.picture(u"Picture2"_s).top(), expected);
+    }
+
+    // Tab goes through a section before the next and, where a column of labels stands beside a
+    // box, through the labels before the box.
+    void focusOrderIsReadingOrder() {
+        const QStringList order = focusOrder(mainWindowLayout());
+        QCOMPARE(order.mid(0, 9), (QStringList{u"Command1"_s, u"Command2"_s, u"Command6"_s, u"Command13(0)"_s,
+                                               u"Command13(1)"_s, u"Command9"_s, u"Command11"_s,
+                                               u"Command7(0)"_s, u"Command7(1)"_s}));
+        auto at = [&](const QString& name) { return order.indexOf(name); };
+        // Sections in order; the last of one comes before the first of the next.
+        QVERIFY(at(u"Text1(15)"_s) < at(u"Label5(0)"_s));
+        QVERIFY(at(u"MSFlexGrid1(0)"_s) < at(u"List1(2)"_s));
+        QVERIFY(at(u"MSFlexGrid2"_s) < at(u"List1(5)"_s));
+        QVERIFY(at(u"MSFlexGrid6"_s) < at(u"Label2(1)"_s));
+        // Route data: the box labels, the box's contents, then the grid and its paging buttons.
+        QVERIFY(at(u"Label2(9)"_s) < at(u"Label2(10)"_s));
+        QVERIFY(at(u"Label2(18)"_s) < at(u"List1(10)"_s));
+        QVERIFY(at(u"List1(10)"_s) < at(u"Text8"_s));
+        QVERIFY(at(u"Text8"_s) < at(u"Text9"_s));
+        QVERIFY(at(u"Text9"_s) < at(u"List1(8)"_s));
+        QVERIFY(at(u"List1(14)"_s) < at(u"MSFlexGrid5"_s));
+        QCOMPARE(order.last(), u"Command10(1)"_s);
+        // Every control that takes the focus is visited once; labels that only name things are not.
+        QCOMPARE(QSet<QString>(order.begin(), order.end()).size(), order.size());
+        QVERIFY(!order.contains(u"Label1(0)"_s));
+        QVERIFY(order.contains(u"Label1(48)"_s) && order.contains(u"Label6(3)"_s));
     }
 };
 

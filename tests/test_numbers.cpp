@@ -12,7 +12,18 @@ using namespace velmora;
 
 namespace {
 const double kInf = std::numeric_limits<double>::infinity();
+
+// QCOMPARE forgives doubles about twelve significant digits and takes everything within 1e-12 of
+// zero for zero, so a conversion one step off, or a denormal flushed to zero, would pass it. The
+// conversions here are exact: they are compared by bit pattern, shown with all their digits.
+QByteArray exactly(double v) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    return QByteArray::number(v, 'g', 17) + " (0x" + QByteArray::number(bits, 16) + ')';
 }
+} // namespace
+
+#define COMPARE_EXACT(actual, expected) QCOMPARE(exactly(actual), exactly(expected))
 
 class TestNumbers : public QObject {
     Q_OBJECT
@@ -83,9 +94,8 @@ void TestNumbers::numberOfText_data() {
 void TestNumbers::numberOfText() {
     QFETCH(QString, text);
     QFETCH(double, value);
-    const double got = velmora::numberOfText(text);
-    QCOMPARE(got, value);
-    if (value == 0.0) QVERIFY2(!std::signbit(got), "zero is always +0");
+    // Bit patterns: a zero must also be +0.
+    COMPARE_EXACT(velmora::numberOfText(text), value);
 }
 
 // Correct rounding, including halfway cases decided by digits far behind.
@@ -106,7 +116,7 @@ void TestNumbers::numberOfTextIsExact_data() {
 void TestNumbers::numberOfTextIsExact() {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(velmora::numberOfText(text), value);
+    COMPARE_EXACT(velmora::numberOfText(text), value);
 }
 
 void TestNumbers::wholeValue_data() {
@@ -203,8 +213,12 @@ void TestNumbers::formatRealExtremes() {
     QCOMPARE(max, u"17976931348623157"_s + QString(292, u'0'));
     const QString tiny = velmora::formatReal(std::numeric_limits<double>::denorm_min());
     QCOMPARE(tiny, u"0."_s + QString(323, u'0') + u"5"_s);
-    QCOMPARE(velmora::parseReal(max).value_or(0), std::numeric_limits<double>::max());
-    QCOMPARE(velmora::parseReal(tiny).value_or(0), std::numeric_limits<double>::denorm_min());
+    const auto maxBack = velmora::parseReal(max);
+    const auto tinyBack = velmora::parseReal(tiny);
+    QVERIFY(maxBack && tinyBack);
+    COMPARE_EXACT(*maxBack, std::numeric_limits<double>::max());
+    COMPARE_EXACT(*tinyBack, std::numeric_limits<double>::denorm_min());
+    COMPARE_EXACT(velmora::numberOfText(tiny), std::numeric_limits<double>::denorm_min());
 }
 
 void TestNumbers::formatRealRoundTrips() {
@@ -222,9 +236,11 @@ void TestNumbers::formatRealRoundTrips() {
         QVERIFY2(!text.contains(u'e') && !text.contains(u'E'), qPrintable(text));
         QVERIFY2(!text.contains(u'.') || !text.endsWith(u'0'), qPrintable(text));
         QVERIFY2(!text.endsWith(u'.'), qPrintable(text));
-        QCOMPARE(velmora::numberOfText(text), v == 0.0 ? 0.0 : v);
-        QVERIFY(velmora::parseReal(text).has_value());
-        QCOMPARE(*velmora::parseReal(text), v == 0.0 ? 0.0 : v);
+        const double expected = v == 0.0 ? 0.0 : v; // -0 is written "0"
+        COMPARE_EXACT(velmora::numberOfText(text), expected);
+        const auto back = velmora::parseReal(text);
+        QVERIFY2(back, qPrintable(text));
+        COMPARE_EXACT(*back, expected);
     }
 }
 
@@ -261,7 +277,7 @@ void TestNumbers::parseReal() {
     QFETCH(double, value);
     const auto got = velmora::parseReal(text);
     QCOMPARE(got.has_value(), isNumber);
-    if (isNumber) QCOMPARE(*got, value);
+    if (isNumber) COMPARE_EXACT(*got, value);
 }
 
 void TestNumbers::handleValue_data() {
@@ -288,7 +304,7 @@ void TestNumbers::handleValue() {
     QFETCH(double, value);
     const auto got = velmora::handleValue(text);
     QCOMPARE(got.has_value(), isNumber);
-    if (isNumber) QCOMPARE(*got, value);
+    if (isNumber) COMPARE_EXACT(*got, value);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -142,16 +142,22 @@ private slots:
         if (halfWidth.isEmpty()) {
             QCOMPARE(f.ui.messages.size(), 1);
             QVERIFY(f.ui.messages[0].startsWith(u"ERROR: 画像ファイルを開けません"_s));
-            QCOMPARE(f.ed.textBox(u"Text2(3)"_s).text(), QString());
         } else {
             QCOMPARE(f.ui.messages, QStringList());
-            QCOMPARE(f.ed.textBox(u"Text2(3)"_s).text(), halfWidth);
-            QCOMPARE(f.ed.textBox(u"Text3(3)"_s).text(), height);
-            // Measured images go to the Viewer, which loads what it can.
-            QCOMPARE(!f.ed.viewerModel().layerImage(Viewer::Layer::Crew).isNull(), viewerShows);
         }
-        f.ed.viewerModel().composeFrame();
-        QCOMPARE(f.ed.viewerModel().backBuffer().size(), QSize(1000, 350));
+        // Both mask boxes hold the measure; no value is written for a refused bitmap.
+        QCOMPARE(f.ed.textBox(u"Text2(3)"_s).text(), halfWidth);
+        QCOMPARE(f.ed.textBox(u"Text3(3)"_s).text(), height);
+        // The Viewer loads what it can, and shows nothing of a refused bitmap: its frame is the
+        // frame without the crew car.
+        Viewer& viewer = f.ed.viewerModel();
+        QCOMPARE(!viewer.layerImage(Viewer::Layer::Crew).isNull(), viewerShows);
+        viewer.composeFrame();
+        const QImage frame = viewer.backBuffer();
+        QCOMPARE(frame.size(), QSize(1000, 350));
+        f.ed.scene().crewShown = 0;
+        viewer.composeFrame();
+        QCOMPARE(frame == viewer.backBuffer(), !viewerShows);
     }
 
     void batchAddMeasuresWhatItCanAndReportsTheRest() {
@@ -190,7 +196,8 @@ private slots:
         // The preview passes a wave file on by its RIFF header; the sound system decides whether
         // it can play a compressed one.
         QTest::newRow("not PCM") << wave(0x55, 800) << qint64(0) << true;
-        QTest::newRow("huge") << wave(1, 800) << qint64(3) * 1024 * 1024 * 1024 << true;
+        // Beyond the preview's size limit the file is refused before the sound system sees it.
+        QTest::newRow("huge") << wave(1, 800) << qint64(3) * 1024 * 1024 * 1024 << false;
     }
 
     void waveFiles() {

@@ -5,6 +5,7 @@
 #include "document/route_document.h"
 #include "recording_ui.h"
 #include "routefile/cp932.h"
+#include "routefile/file_controller.h"
 #include "routefile/route_file.h"
 #include "testsupport.h"
 
@@ -54,12 +55,27 @@ QByteArray sampleBytes() {
     return w.bytes;
 }
 
+QString barText(const ProgressBar& p) {
+    return u"%1..%2: %3"_s.arg(p.minimum()).arg(p.maximum()).arg(p.value());
+}
+
+// Also notes what the progress bar shows while each message is open.
+struct Ui : test::RecordingUi {
+    const ProgressBar* bar = nullptr;
+    QStringList barAtMessage;
+    void message(const QString& text, const QString& title, MessageIcon icon) override {
+        if (bar) barAtMessage << barText(*bar);
+        RecordingUi::message(text, title, icon);
+    }
+};
+
 // An editor with typed values that differ from the sample route.
 struct Fixture {
     QTemporaryDir root;
-    test::RecordingUi ui;
+    Ui ui;
     Editor ed{ui, root.path()};
     Fixture() {
+        ui.bar = &ed.progressBar();
         ed.formLoad();
         ed.textBox(u"Text1(0)"_s).setText(u"編集中"_s);
         ed.textBox(u"Text1(13)"_s).setText(u"110"_s);
@@ -73,12 +89,19 @@ struct Fixture {
         ed.button(u"Command1"_s).click();
         return ui.messages.join(u'\n');
     }
+    // Saves to path (an empty path cancels the dialog); the message shown, if any. The bar starts
+    // where an earlier save could have left it, so that one that is not put back shows.
     QString save(const QString& path) {
         ui.messages.clear();
+        ui.barAtMessage.clear();
         ui.files.push_back(path);
+        ed.progressBar().setRange(0, 100);
+        ed.progressBar().setValue(60);
         ed.button(u"Command2"_s).click();
         return ui.messages.join(u'\n');
     }
+    // After every save, written, cancelled or failed, the bar shows 0 of 260.
+    QString bar() { return barText(ed.progressBar()); }
     QStringList stationHeaders() {
         QStringList h;
         for (int c = 9; c <= 44; ++c)
@@ -270,7 +293,7 @@ private slots:
         QCOMPARE(test::readAll(path), QByteArray("old route"));
         QCOMPARE(namesIn(tmp.path()), QStringList{u"r.csv"_s});
         QVERIFY(f.ed.gatherDocument().sameContent(before));
-        QCOMPARE(f.ed.progressBar().value(), 0);
+        QCOMPARE(f.bar(), u"0..260: 0"_s);
     }
 
     void unwritablePlaceKeepsWhatWasThere_data() {
@@ -279,6 +302,8 @@ private slots:
         QTest::newRow("a path that is a folder") << u"folder"_s;
         QTest::newRow("a read-only folder") << u"readonly"_s;
         QTest::newRow("a full disk") << u"full"_s;
+        // Needs no privileges: the file takes 100 bytes and then no more, as a full disk does.
+        QTest::newRow("a write that fails half-way") << u"halfway"_s;
     }
 
     void unwritablePlaceKeepsWhatWasThere() {
@@ -309,10 +334,18 @@ private slots:
             mounted = true;
             path = dir + u"/r.csv"_s;
             QVERIFY(test::touch(path, "old route"));
+        } else if (kind == u"halfway") {
+            QVERIFY(test::touch(path, sampleBytes()));
         }
         const QByteArray old = test::readAll(path);
         const QStringList namesBefore = namesIn(QFileInfo(path).absolutePath());
         Fixture f;
+        if (kind == u"halfway") {
+            f.ed.files().setByteWriter([](QIODevice& file, const QByteArray& bytes) {
+                file.write(bytes.left(100));
+                return false;
+            });
+        }
         const RouteDocument before = f.ed.gatherDocument();
         const QString shown = f.save(path);
         QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -320,6 +353,22 @@ private slots:
         QCOMPARE(test::readAll(path), old);
         QCOMPARE(namesIn(QFileInfo(path).absolutePath()), namesBefore);
         QVERIFY(f.ed.gatherDocument().sameContent(before));
+        QCOMPARE(f.bar(), u"0..260: 0"_s);
+    }
+
+    // The bar counts the 251 table rows while the save confirms, and shows 0 again afterwards, as
+    // it does after a cancelled dialog.
+    void progressBarAfterAWrittenAndACancelledSave() {
+        Fixture f;
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(u"r.csv"_s);
+        QCOMPARE(f.save(path), u"保存完了: 保存しました"_s);
+        QCOMPARE(f.ui.barAtMessage, QStringList{u"0..260: 251"_s});
+        QCOMPARE(f.bar(), u"0..260: 0"_s);
+        const QByteArray written = test::readAll(path);
+        QCOMPARE(f.save(QString()), QString());
+        QCOMPARE(f.bar(), u"0..260: 0"_s);
+        QCOMPARE(test::readAll(path), written);
     }
 };
 

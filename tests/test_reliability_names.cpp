@@ -2,6 +2,7 @@
 // install folder is listed, loaded or played, and the editor keeps working. Bait files outside the
 // install folder sit exactly where a name would lead if it were used as a path.
 #include "app/editor.h"
+#include "assets/asset_paths.h"
 #include "recording_ui.h"
 #include "routefile/route_file.h"
 #include "sound/sound_backend.h"
@@ -31,6 +32,75 @@ const QList<Viewer::Layer> kLayers = {Viewer::Layer::Station, Viewer::Layer::Cre
 class TestReliabilityNames : public QObject {
     Q_OBJECT
 private slots:
+  // The rule itself, with the forms that are hostile on Windows checked on every system: a name
+  // from a file or a combo becomes a folder of the install folder or a file in one, or nothing.
+  void plainNamesAndThePathsBuiltFromThem_data() {
+      QTest::addColumn<QString>("name");
+      QTest::addColumn<bool>("plain");
+      QTest::addColumn<bool>("asFile"); // name + ".bmp" is one plain file name
+      QTest::newRow("Japanese") << u"東線"_s << true << true;
+      QTest::newRow("dots inside") << u"113系.改.2"_s << true << true;
+      QTest::newRow("a leading dot") << u".駅"_s << true << true;
+      QTest::newRow("blanks inside") << u"島式 ホーム 1"_s << true << true;
+      QTest::newRow("full-width solidus and reverse solidus") << u"上り／下り＼"_s << true << true;
+      QTest::newRow("a device word inside a longer name") << u"CONSOLE"_s << true << true;
+      QTest::newRow("a port word with two digits") << u"COM10"_s << true << true;
+      QTest::newRow("empty") << QString() << false << true; // ".bmp", inside the folder
+      QTest::newRow("dot") << u"."_s << false << true;      // "..bmp"
+      QTest::newRow("dot dot") << u".."_s << false << true; // "...bmp"
+      QTest::newRow("three dots") << u"..."_s << false << true;
+      QTest::newRow("a dot at the end") << u"駅."_s << false << true;
+      QTest::newRow("dot dot blank") << u".. "_s << false << true;
+      QTest::newRow("a blank at the end") << u"東線 "_s << false << true;
+      QTest::newRow("a climb with a slash") << u"../bait"_s << false << false;
+      QTest::newRow("a slash inside") << u"a/b"_s << false << false;
+      QTest::newRow("an absolute path") << u"/etc/passwd"_s << false << false;
+      QTest::newRow("a climb with a backslash") << u"..\\bait"_s << false << false;
+      QTest::newRow("a backslash inside") << u"a\\b"_s << false << false;
+      QTest::newRow("a network path") << u"\\\\server\\share"_s << false << false;
+      QTest::newRow("a drive") << u"C:"_s << false << false;
+      QTest::newRow("a drive-relative name") << u"C:bait"_s << false << false;
+      QTest::newRow("a drive and a path") << u"D:\\bait"_s << false << false;
+      QTest::newRow("a stream of a file") << u"bait:stream"_s << false << false;
+      QTest::newRow("a tab") << u"ba\tit"_s << false << false;
+      QTest::newRow("a line feed") << u"ba\nit"_s << false << false;
+      QTest::newRow("a control character") << u"\u0001"_s << false << false;
+      QTest::newRow("delete") << u"ba\u007fit"_s << false << false;
+      QTest::newRow("CON") << u"CON"_s << false << false;
+      QTest::newRow("nul in small letters") << u"nul"_s << false << false;
+      QTest::newRow("a device before an extension") << u"aux.old"_s << false << false;
+      QTest::newRow("a device with blanks before the extension") << u"PRN  .x"_s << false << false;
+      QTest::newRow("COM1") << u"Com1"_s << false << false;
+      QTest::newRow("LPT9") << u"LPT9"_s << false << false;
+      QTest::newRow("LPT0") << u"lpt0.txt"_s << false << false;
+      QTest::newRow("COM with a superscript digit") << u"COM\u00B2"_s << false << false;
+      QTest::newRow("the console input") << u"CONIN$"_s << false << false;
+  }
+
+  void plainNamesAndThePathsBuiltFromThem() {
+      QFETCH(QString, name);
+      QFETCH(bool, plain);
+      QFETCH(bool, asFile);
+      QCOMPARE(isPlainName(name), plain);
+      const QString root = QDir::toNativeSeparators(u"/install"_s);
+      const AssetPaths paths(root);
+      // A folder: the route and train folders.
+      const QString route = paths.routeDir(name);
+      const QString train = paths.trainDir(name);
+      QCOMPARE(route.isEmpty(), !plain);
+      QCOMPARE(train.isEmpty(), !plain);
+      if (plain) {
+          QCOMPARE(route, QDir::toNativeSeparators(u"/install/路線素材/"_s + name));
+          QCOMPARE(train, QDir::toNativeSeparators(u"/install/列車/"_s + name));
+      }
+      // A file: exactly one name inside its folder, or nothing.
+      const QString dir = AssetPaths::join(paths.routeMaterialDir(), AssetPaths::dayStation());
+      const QString file = AssetPaths::file(dir, name, u".bmp"_s);
+      QCOMPARE(file.isEmpty(), !asFile);
+      if (asFile) QCOMPARE(file, dir + QDir::separator() + name + u".bmp"_s);
+      QCOMPARE(AssetPaths::file(QString(), name, u".bmp"_s), QString());
+  }
+
     void hostileNamesReachNothingOutside_data() {
         // %1 is the bait folder, which lies beside the install folder.
         QTest::addColumn<QString>("folder"); // the route and train folder

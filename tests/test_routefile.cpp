@@ -1,3 +1,4 @@
+#include "cp932_oracle.h"
 #include "routefile/cp932.h"
 #include "routefile/numbers.h"
 #include "routefile/route_file.h"
@@ -835,90 +836,57 @@ void TestRouteFile::readFromPath() {
 
 // ---------------------------------------------------------------------------------------------
 
+// Both directions against the C library's iconv, which shares nothing with the editor's table:
+// every single byte, every lead byte with every byte after it, every UTF-16 code unit.
 void TestRouteFile::cp932Table() {
-    QFile f(QStringLiteral(VELMORA_TEST_DATA "/cp932.txt"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QHash<int, char16_t> decodes;   // code -> character
-    QHash<char16_t, int> encodes;   // character -> code
-    QHash<char16_t, int> preferred; // character -> code, for characters with several codes
-    QHash<char16_t, int> oneWay;    // character -> code, for characters encoded only
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith('#')) continue;
-        const QList<QByteArray> parts = line.split(' ');
-        QCOMPARE(parts.size(), 3);
-        bool ok1 = false, ok2 = false;
-        const int a = parts[1].toInt(&ok1, 16);
-        const int b = parts[2].toInt(&ok2, 16);
-        QVERIFY(ok1 && ok2);
-        if (parts[0] == "D") {
-            decodes.insert(a, char16_t(b));
-            encodes.insert(char16_t(b), a);
-        } else if (parts[0] == "E") {
-            preferred.insert(char16_t(a), b);
-        } else {
-            QCOMPARE(parts[0], QByteArray("O"));
-            oneWay.insert(char16_t(a), b);
-        }
-    }
-    QCOMPARE(decodes.size(), 191 + 9604);
-    QCOMPARE(preferred.size(), 396);
-    QCOMPARE(oneWay.size(), 7);
+    if (!test::cp932oracle::available()) QSKIP("no C library iconv with code page 932 here");
+    auto hex = [](const QByteArray& b) { return b.toHex(' ').toUpper(); };
 
-    // Decoding: every one- and two-byte sequence.
-    for (int b = 0; b < 256; ++b) {
-        const QByteArray one(1, char(b));
-        const auto r = cp932::decode(one);
-        if (decodes.contains(b)) {
-            QVERIFY(!r.error);
-            QCOMPARE(r.text, QString(QChar(decodes[b])));
-        } else {
-            QVERIFY2(r.error, qPrintable(QString::number(b, 16)));
+    // Decoding.
+    auto checkDecode = [&](const QByteArray& bytes) {
+        const auto expected = test::cp932oracle::decode(bytes);
+        const auto r = cp932::decode(bytes);
+        if (r.error.has_value() == expected.has_value()) {
+            qWarning("%s: decoded %s, iconv %s", hex(bytes).constData(), r.error ? "refused" : "accepted",
+                     expected ? "accepts" : "refuses");
+            return false;
         }
-    }
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (expected && r.text != *expected) {
+            qWarning("%s: decoded U+%04X, iconv U+%04X", hex(bytes).constData(),
+                     r.text.isEmpty() ? 0 : r.text[0].unicode(),
+                     expected->isEmpty() ? 0 : (*expected)[0].unicode());
+            return false;
+        }
+        return true;
+    };
+    for (int b = 0; b < 256; ++b)
+        QVERIFY(checkDecode(QByteArray(1, char(b))));
+    for (int lead = 0x80; lead < 256; ++lead) {
         if (!cp932::isLeadByte(uchar(lead))) continue;
         for (int trail = 0; trail < 256; ++trail) {
-            const int code = (lead << 8) | trail;
             QByteArray two;
             two.append(char(lead));
             two.append(char(trail));
-            const auto r = cp932::decode(two);
-            if (decodes.contains(code)) {
-                QVERIFY(!r.error);
-                QCOMPARE(r.text, QString(QChar(decodes[code])));
-            } else {
-                QVERIFY2(r.error, qPrintable(QString::number(code, 16)));
-                QCOMPARE(r.error->offset, 0);
-            }
+            QVERIFY(checkDecode(two));
         }
     }
-    // Encoding: every UTF-16 code unit.
+
+    // Encoding, and what the written code reads back as.
+    const QList<char16_t> oneWay = {0x301C, 0x2014, 0x2212, 0x2016, 0x00A2, 0x00A3, 0x00AC};
     for (int u = 0; u < 0x10000; ++u) {
         const char16_t c = char16_t(u);
-        const int code = cp932::codeOf(c);
-        if (preferred.contains(c))
-            QCOMPARE(code, preferred[c]);
-        else if (oneWay.contains(c))
-            QCOMPARE(code, oneWay[c]);
-        else if (encodes.contains(c))
-            QCOMPARE(code, encodes[c]);
-        else
-            QVERIFY2(code == -1, qPrintable(QString::number(u, 16)));
-        const auto r = cp932::encode(QStringView(&c, 1));
-        QCOMPARE(r.error.has_value(), code < 0);
-        if (code >= 0) {
-            QByteArray expected;
-            if (code >= 0x100) expected.append(char(code >> 8));
-            expected.append(char(code & 0xFF));
-            QCOMPARE(r.bytes, expected);
-            // Every character that can be written reads back as itself, except the one-way ones.
-            const QString back = cp932::decode(r.bytes).text;
-            if (oneWay.contains(c))
-                QCOMPARE(back, QString(QChar(decodes[code])));
-            else
-                QCOMPARE(back, QString(QChar(c)));
-        }
+        const QStringView text(&c, 1);
+        const auto expected = test::cp932oracle::expectedEncoding(text);
+        const auto r = cp932::encode(text);
+        const QByteArray what = "U+" + QByteArray::number(u, 16).toUpper();
+        QVERIFY2(r.error.has_value() != expected.has_value(), what + (r.error ? " refused" : " written"));
+        QCOMPARE(cp932::codeOf(c) < 0, !expected.has_value());
+        if (!expected) continue;
+        QVERIFY2(r.bytes == *expected, what + ": " + hex(r.bytes) + ", iconv " + hex(*expected));
+        const QString back = cp932::decode(r.bytes).text;
+        QCOMPARE(back, test::cp932oracle::decode(*expected).value_or(QString()));
+        // Every character reads back as itself except the listed one-way ones.
+        QVERIFY2((back == QString(QChar(c))) != oneWay.contains(c), what);
     }
 }
 

@@ -32,7 +32,8 @@ Q_DECLARE_METATYPE(Scenario)
 
 static QList<Scenario> loadScenarios() {
     QList<Scenario> all;
-    QDirIterator it(QStringLiteral(VELMORA_TEST_DATA) + u"/../scenarios"_s, {u"*.scn"_s}, QDir::Files);
+    QDirIterator it(QDir::cleanPath(QStringLiteral(VELMORA_TEST_DATA) + u"/../scenarios"_s), {u"*.scn"_s},
+                    QDir::Files);
     QStringList files;
     while (it.hasNext())
         files << it.next();

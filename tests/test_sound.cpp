@@ -106,6 +106,45 @@ class TestSound : public QObject {
                                          u"play 0"_s}));
     }
 
+    // A wave beyond the preview limit is refused with its name and size; the combo keeps the
+    // name, and a file of exactly the limit is still prepared.
+    void largeWaveIsRefused_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the limit") << kMaxPreviewWaveBytes << false;
+        QTest::newRow("one byte over") << kMaxPreviewWaveBytes + 1 << true;
+        QTest::newRow("150 MB") << qint64(150) * 1024 * 1024 << true;
+    }
+
+    void largeWaveIsRefused() {
+        QFETCH(qint64, size);
+        QFETCH(bool, refused);
+        Fixture f;
+        const QString path = f.root.filePath(u"列車/113系/big.wav"_s);
+        test::writeWave(path);
+        {
+            // A sparse file: the size is what counts, nothing is written.
+            QFile big(path);
+            QVERIFY(big.resize(size));
+        }
+        ComboBox& combo = f.ed.combo(u"Combo5(4)"_s);
+        combo.addItem(u"big"_s);
+        combo.choose(combo.count() - 1);
+        f.ed.button(u"Command4(4)"_s).click();
+        QCOMPARE(combo.text(), u"big"_s);
+        if (!refused) {
+            QCOMPARE(f.rec.log, (QStringList{u"prepare 0 列車/113系/big.wav"_s,
+                                             u"prepare 0 列車/113系/big.wav"_s, u"play 0"_s}));
+            return;
+        }
+        const QString message = u"MSG "_s + tooLargeWaveMessage(path, size);
+        QCOMPARE(f.rec.log, (QStringList{message, message}));
+        QVERIFY(message.contains(QDir::toNativeSeparators(path)));
+        QVERIFY(
+            message.contains(u"%1MB (%2バイト)"_s.arg(QString::number(size / 1048576.0, 'f', 1)).arg(size)));
+        QVERIFY(!f.ed.sound().isPrepared(SoundChannel::Train));
+    }
+
     void waveCheck_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("wave");

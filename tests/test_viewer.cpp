@@ -1,5 +1,6 @@
 #include "testsupport.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_placement.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,8 @@ class TestViewer : public QObject {
     void positions();
     void cyclePacing();
     void cycleRunsOnTheEventLoop();
+    void placementOnTheMainWindowsScreen_data();
+    void placementOnTheMainWindowsScreen();
 };
 
 void TestViewer::initTestCase() {
@@ -315,19 +318,22 @@ void TestViewer::closeAndReopen() {
         QCOMPARE(sw, 0);
     QCOMPARE(host.s.stationType, u"島外"_s);
     QCOMPARE(host.s.stationNames[3], u"st"_s);
-    QVERIFY(viewer.cycle().isRunning());
+    // The cycle stops with the window; the scene is kept for the next opening.
+    QVERIFY(!viewer.cycle().isRunning());
     viewer.composeFrame();
     QCOMPARE(viewer.backBuffer().pixel(500, 100), kWhite);
 
-    // While closed a load step (window re-created) does not show the window.
+    // While closed a load step (window re-created) does not show the window nor start the cycle.
     QSignalSpy shown(&viewer, &Viewer::showRequested);
     viewer.loadStep();
     QCOMPARE(shown.count(), 0);
+    QVERIFY(!viewer.cycle().isRunning());
 
-    // Reopening: only the light was picked again since the closing.
+    // Reopening: only the light was picked again since the closing; the cycle runs again.
     host.s.lightShown = 1;
     viewer.main();
     QCOMPARE(shown.count(), 1);
+    QVERIFY(viewer.cycle().isRunning());
     QVERIFY(!viewer.viewerClosed());
     QVERIFY(!viewer.layerImage(Viewer::Layer::Light).isNull());
     QVERIFY(viewer.layerImage(Viewer::Layer::Station).isNull());
@@ -486,6 +492,36 @@ void TestViewer::cycleRunsOnTheEventLoop() {
     QVERIFY(ready.wait(2000));
     QCOMPARE(viewer.cycle().lastFrameTick(), 1000u);
     QCOMPARE(viewer.backBuffer().pixel(0, 0), kWhite);
+}
+
+// Places are taken from the corner of the main window's screen and kept within its available
+// area, moved but never resized.
+void TestViewer::placementOnTheMainWindowsScreen_data() {
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+    const QRect second(1366, 0, 1920, 1080);
+    QTest::newRow("first screen") << QRect(61, 200, 912, 425) << QRect(0, 0, 1366, 768)
+                                  << QRect(0, 0, 1366, 740) << QRect(61, 200, 912, 425);
+    QTest::newRow("first screen, kept above its panel")
+        << QRect(61, 336, 912, 425) << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 740) << QRect(61, 315, 912, 425);
+    QTest::newRow("second screen") << QRect(61, 336, 912, 425) << second << second
+                                   << QRect(1427, 336, 912, 425);
+    QTest::newRow("screen above and left") << QRect(667, 80, 347, 382) << QRect(-1280, -1024, 1280, 1024)
+                                           << QRect(-1280, -1024, 1280, 1000) << QRect(-613, -944, 347, 382);
+    QTest::newRow("too low: moved up") << QRect(57, 306, 920, 460) << QRect(0, 0, 1024, 700)
+                                       << QRect(0, 0, 1024, 700) << QRect(57, 240, 920, 460);
+    QTest::newRow("wider than the screen: left edge") << QRect(57, 0, 1300, 400) << QRect(0, 0, 1024, 700)
+                                                      << QRect(0, 30, 1024, 670) << QRect(0, 30, 1300, 400);
+}
+
+void TestViewer::placementOnTheMainWindowsScreen() {
+    QFETCH(QRect, wanted);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    QCOMPARE(viewerPlacement(wanted, screen, available), placed);
 }
 
 QTEST_MAIN(TestViewer)

@@ -42,6 +42,16 @@ QImage conventionalStrip(int w, int h) {
     return img;
 }
 
+// A strip that breaks the convention: colour in the picture where the mask is white. The XOR shows
+// it over the scene, and a second drawing takes it away again, so drawing twice differs from once.
+QImage illFormedStrip(int w, int h) {
+    QImage img = conventionalStrip(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (img.pixel(w + x, y) == kWhite) img.setPixel(x, y, qRgb(200 - x, 17 * y & 255, 99));
+    return img;
+}
+
 // What the masked draw must give, computed per destination pixel with every bound checked.
 QImage referenceMasked(QImage back, const QImage& src, qint64 x, qint64 y, qint64 w, qint64 h) {
     for (int by = 0; by < back.height(); ++by) {
@@ -75,7 +85,7 @@ class TestViewerCompositor : public QObject {
     void maskedDrawIsAndThenXor();
     void layerOrder_data();
     void layerOrder();
-    void outerStationTwiceEqualsOnce();
+    void outerStationIsDrawnTwice();
     void clipping_data();
     void clipping();
     void backgroundsSmallerOrLargerThanFrame();
@@ -185,8 +195,9 @@ void TestViewerCompositor::layerOrder() {
     QCOMPARE(f.pixel(185, 10), colour[u"light"_s]);
 }
 
-void TestViewerCompositor::outerStationTwiceEqualsOnce() {
+void TestViewerCompositor::outerStationIsDrawnTwice() {
     const QImage bg = solid(1000, 350, qRgb(90, 120, 150));
+    // A well-formed strip looks the same drawn once or twice.
     const QImage station = conventionalStrip(61, 45);
     FramePlan plan;
     plan.far = &bg;
@@ -194,10 +205,20 @@ void TestViewerCompositor::outerStationTwiceEqualsOnce() {
     plan.station = {&station, true, 13, 7, 61, 45};
     const QImage once = frame(plan);
     plan.stationType = StationType::Outer;
-    const QImage twice = frame(plan);
-    QCOMPARE(twice, once);
+    QCOMPARE(frame(plan), once);
     plan.station.shown = false;
     QVERIFY(once != frame(plan)); // the station is really there
+
+    // An ill-formed one shows whether it was drawn twice.
+    const QImage odd = illFormedStrip(61, 45);
+    plan.station = {&odd, true, 13, 7, 61, 45};
+    const QImage drawnOnce = referenceMasked(bg, odd, 13, 7, 61, 45);
+    const QImage drawnTwice = referenceMasked(drawnOnce, odd, 13, 7, 61, 45);
+    QVERIFY(drawnTwice != drawnOnce);
+    plan.stationType = StationType::None;
+    QCOMPARE(frame(plan), drawnOnce);
+    plan.stationType = StationType::Outer;
+    QCOMPARE(frame(plan), drawnTwice);
 }
 
 void TestViewerCompositor::clipping_data() {
@@ -276,7 +297,7 @@ void TestViewerCompositor::composeEqualsPassByPass() {
         far.isValid() ? convert(solid(far.width(), far.height(), qRgb(11, 22, 33))) : QImage();
     const QImage nearImg =
         near.isValid() ? convert(solid(near.width(), near.height(), qRgb(44, 55, 66))) : QImage();
-    const QImage station = convert(conventionalStrip(200, 120));
+    const QImage station = convert(illFormedStrip(200, 120)); // so that each extra drawing shows
     const QImage oncoming = convert(conventionalStrip(600, 50));
     const QImage crew = convert(conventionalStrip(90, 60));
     const QImage track = convert(conventionalStrip(1000, 20));

@@ -123,6 +123,19 @@ void ListBox::setSelection(const QVector<int>& items) {
     emit changed();
 }
 
+void ListBox::keySelect(const QVector<int>& items, int listIndex) {
+    const QVector<int> before = selection();
+    setSelection(items);
+    setListIndex(listIndex);
+    if (selection() != before) emit clicked();
+}
+
+void ListBox::keyActivate() {
+    if (listIndex_ < 0) return;
+    selectOnly(listIndex_);
+    emit doubleClicked();
+}
+
 void ComboBox::addItem(const QString& text) {
     items_.append(text);
     emit changed();
@@ -159,6 +172,17 @@ void ComboBox::choose(int i) {
         return;
     setText(items_[i]);
     emit chosen();
+}
+
+void ComboBox::step(int delta) {
+    const QString before = text_;
+    dropDown();
+    if (items_.isEmpty()) return;
+    const qsizetype at = items_.indexOf(before);
+    // From a text that is no item, a step down takes the first item and a step up the last.
+    const qsizetype from = at >= 0 ? at : (delta > 0 ? -1 : items_.size());
+    const qsizetype to = std::clamp<qsizetype>(from + delta, 0, items_.size() - 1);
+    if (to != at) choose(int(to));
 }
 
 void Label::setCaption(const QString& caption) {
@@ -204,6 +228,50 @@ void GridControl::dblClick(int row, int col) {
 void GridControl::secondClick(int row, int col) {
     table_->setCurrent(row, col);
     emit doubleClicked();
+}
+
+void GridControl::keyMove(Key key, int pageRows) {
+    const int rows = table_->rows();
+    const int cols = table_->cols();
+    if (rows < 2 || cols < 1) return;
+    int row = std::max(table_->row(), 1);
+    int col = table_->col();
+    pageRows = std::max(pageRows, 1);
+    switch (key) {
+    case Key::Up:
+        --row;
+        break;
+    case Key::Down:
+        ++row;
+        break;
+    case Key::Left:
+        --col;
+        break;
+    case Key::Right:
+        ++col;
+        break;
+    case Key::PageUp:
+        row -= pageRows;
+        break;
+    case Key::PageDown:
+        row += pageRows;
+        break;
+    case Key::Home:
+        col = 0;
+        break;
+    case Key::End:
+        col = cols - 1;
+        break;
+    case Key::First:
+        row = 1;
+        col = 0;
+        break;
+    case Key::Last:
+        row = rows - 1;
+        col = cols - 1;
+        break;
+    }
+    table_->setCurrent(std::clamp(row, 1, rows - 1), std::clamp(col, 0, cols - 1));
 }
 
 void Picture::setLeft(int left) {

@@ -89,6 +89,11 @@ public:
     // Events, as the user raises them.
     void click() { emit clicked(); }
     void dblClick() { emit doubleClicked(); }
+    // The user moved the selection with the keyboard: Click is raised whenever the selected
+    // items changed, as a click with the pointer would raise it.
+    void keySelect(const QVector<int>& items, int listIndex);
+    // Enter on the item with the focus: that item alone is selected, then DblClick.
+    void keyActivate();
 
 signals:
     void clicked();
@@ -121,6 +126,11 @@ public:
     // Events: the drop-down opens; an entry is chosen (its text is taken first).
     void dropDown() { emit droppedDown(); }
     void choose(int i);
+    // The closed box stepped by the keyboard or the wheel: the list opens (DropDown, whose
+    // handler may fill it) and the item `delta` places from the current text is chosen, so the
+    // reactions run in the same order as for a pick from the opened list. Nothing happens on
+    // an empty list or when the step would not move.
+    void step(int delta);
 
 signals:
     void droppedDown();
@@ -190,6 +200,10 @@ public:
     // real pointer delivers it: the current cell moves there, then DblClick only.
     void secondClick(int row, int col);
     void scroll() { emit scrolled(); }
+    // A keyboard move: the current cell moves among the data cells (rows 1 and on), and no
+    // Click is raised; pageRows is how many rows Page Up and Page Down move.
+    enum class Key { Up, Down, Left, Right, PageUp, PageDown, Home, End, First, Last };
+    void keyMove(Key key, int pageRows);
 
 signals:
     void clicked();

@@ -9,14 +9,17 @@
 //   answer yes|no   file "PATH"|cancel   close main|Viewer   click Viewer.Command1(N)   frame "PATH.png"
 //   print CONTROL | GRID ROW COL | GRID | fillrow GRID COL | boxrow BOX | pickcolumn oncoming|route
 //         | selectedlimit | oncoming | focus | progress | help | simplehelp | canvas | panels
-//         | viewer [FIELD...]
+//         | viewer [FIELD...] | problems
+//   goto problem K (1-based, as print problems counts)   chart "PATH.svg|PATH.png"
 //   Output: MSG TITLE ICON TEXT, ASK TITLE TEXT -> yes|no, FILE open|save -> PATH|cancel,
 //   VIEWER Main|IndexLoad, SOUND prepare|play CHANNEL [PATH], and the printed values.
 //   A script error prints "ERROR line N: ..." on standard error and ends the run with status 2.
 #include "app/script_runner.h"
 
 #include "app/editor.h"
+#include "diagram/route_diagram.h"
 #include "document/route_document.h"
+#include "overview/overview_model.h"
 #include "viewer/viewer.h"
 
 #include <QDir>
@@ -62,7 +65,15 @@ ScriptRunner::ScriptRunner(const QString& assetRoot) : assetRoot_(assetRoot) {
     editor_->setSoundBackend(static_cast<SoundBackend*>(this));
 }
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner() {
+    overview_.reset(); // before the editor it watches
+}
+
+OverviewModel& ScriptRunner::overview() {
+    if (!overview_)
+        overview_ = std::make_unique<OverviewModel>(*editor_);
+    return *overview_;
+}
 
 QString ScriptRunner::jsonString(const QString& text) {
     QString out = u"\""_s;
@@ -238,6 +249,23 @@ void ScriptRunner::execute(const QStringList& w) {
         if (!ok || n < 0 || n >= Viewer::kButtonCount)
             fail(u"unknown control "_s + w[1]);
         editor_->viewerModel().clickButton(n);
+    } else if (cmd == u"goto") {
+        need(3);
+        if (w[1] != u"problem")
+            fail(u"goto problem K"_s);
+        const int k = intArg(2);
+        overview().checkNow();
+        if (k < 1 || k > overview().problems().size())
+            fail(u"no problem "_s + w[2]);
+        if (!overview().gotoProblem(k - 1))
+            fail(u"problem %1 names no value"_s.arg(k));
+    } else if (cmd == u"chart") {
+        need(2);
+        const QString path = textArg(w[1]);
+        overview().checkNow();
+        QString error;
+        if (!writeRouteDiagram(overview().diagram(), path, kDefaultDiagramSize, &error))
+            fail(error);
     } else if (cmd == u"frame") {
         need(2);
         const QString path = textArg(w[1]);
@@ -390,6 +418,12 @@ void ScriptRunner::print(const QStringList& w) {
         emitLine(u"selectedlimit: "_s + (e.selectedLimit ? QString::number(*e.selectedLimit) : u"none"_s));
     } else if (what == u"oncoming") {
         emitLine(u"oncoming: %1"_s.arg(e.currentOncoming));
+    } else if (what == u"problems") {
+        overview().checkNow();
+        const QList<RouteProblem>& problems = overview().problems();
+        emitLine(u"problems: %1"_s.arg(problems.size()));
+        for (const RouteProblem& p : problems)
+            emitLine(severityName(p.severity) + u": "_s + escapeLineBreaks(p.message));
     } else if (what == u"focus") {
         emitLine(u"focus: "_s + editor_->focus());
     } else if (what == u"progress") {

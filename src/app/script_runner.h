@@ -15,6 +15,7 @@
 namespace velmora {
 
 class Editor;
+class OverviewModel;
 
 // Drives the headless editor with a script of user actions, one per line, and prints
 // what the user would see. Tests use it for scenario cases; anyone can use it to check
@@ -48,6 +49,8 @@ private:
     int itemIndex(const QStringList& items, const QString& word) const;
     QString textArg(const QString& word) const;
     QString relativeToRoot(const QString& path) const;
+    // The problems and the diagram of the route being edited, made at the first command that needs them.
+    OverviewModel& overview();
 
     // EditorUi
     void message(const QString& text, const QString& title, MessageIcon icon) override;
@@ -63,6 +66,7 @@ private:
 
     QString assetRoot_;
     std::unique_ptr<Editor> editor_;
+    std::unique_ptr<OverviewModel> overview_;
     QTextStream* out_ = nullptr;
     std::deque<bool> answers_;
     std::deque<QString> files_;

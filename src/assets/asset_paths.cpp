@@ -8,6 +8,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
+namespace {
+// Windows opens a device, not a file, for these names, alone or before an extension ("NUL.bmp"),
+// and whatever blanks stand before the extension.
+bool isDeviceName(const QString& name) {
+    const qsizetype dot = name.indexOf(u'.');
+    QStringView stem = QStringView(name).left(dot < 0 ? name.size() : dot);
+    while (stem.endsWith(u' '))
+        stem.chop(1);
+    for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"})
+        if (stem.compare(QStringView(device), Qt::CaseInsensitive) == 0) return true;
+    if (stem.size() != 4) return false;
+    const QStringView port = stem.left(3);
+    const char16_t digit = stem[3].unicode();
+    const bool portDigit =
+        (digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3';
+    return portDigit &&
+           (port.compare(u"COM", Qt::CaseInsensitive) == 0 || port.compare(u"LPT", Qt::CaseInsensitive) == 0);
+}
+} // namespace
+
 bool isPlainName(const QString& name) {
     if (name.isEmpty() || name == u"."_s || name == u".."_s)
         return false;
@@ -15,6 +35,9 @@ bool isPlainName(const QString& name) {
         if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     }
+    // Windows drops a name's last dots and blanks ("..." and ".. " would name another folder) and
+    // turns device names into devices: neither can be a file of the install folder there.
+    if (name.endsWith(u'.') || name.endsWith(u' ') || isDeviceName(name)) return false;
     return true;
 }
 

@@ -5,8 +5,10 @@
 namespace velmora {
 
 // True when a name taken from a file or a typed combo box may become one part of a path:
-// not empty, no separator of either kind, not "." or "..", no drive colon, no control character.
-// Everything else counts as missing, so nothing outside the install folder is ever reached.
+// not empty, no separator of either kind, not "." or "..", no drive colon, no control character,
+// no dot or blank at the end and no Windows device name (CON, NUL, COM1, "LPT1.bmp", ...), on every
+// system alike. Everything else counts as missing, so nothing outside the install folder is ever
+// reached.
 bool isPlainName(const QString& name);
 
 // The install folder layout: AssetRoot with its route-material and train folders.
@@ -24,7 +26,8 @@ public:
     // R and T of the layout; empty when the folder name is not a plain name.
     QString routeDir(const QString& routeFolder) const;
     QString trainDir(const QString& trainFolder) const;
-    // dir + sub-folders (each a fixed or checked name) + name + ext; empty when name is not plain.
+    // dir (its sub-folders each a fixed or checked name) + name + ext; empty when dir is empty or
+    // name + ext is not one plain name.
     static QString file(const QString& dir, const QString& name, const QString& ext);
     static QString join(const QString& dir, const QString& sub);
 

@@ -288,6 +288,23 @@ void NavigationController::oncomingGridScroll() {
         ed_.gridOf(TableKind::Oncoming, k).table().setFixedCols(2);
 }
 
+bool NavigationController::isColumnLabel(const QString& name) {
+    return std::any_of(std::begin(kColumnLabels), std::end(kColumnLabels),
+                       [&](const ColumnLabel& c) { return name == QStringView(c.label); });
+}
+
+void NavigationController::bringIntoView(int top, int bottom, int viewportHeight) {
+    constexpr int kMargin = 8;
+    constexpr int kTwipsPerPixel = 15;
+    const int shownTop = -canvasTop() / kTwipsPerPixel;
+    int newTop = shownTop;
+    if (top - kMargin < shownTop || bottom - top + 2 * kMargin > viewportHeight)
+        newTop = top - kMargin;
+    else if (bottom + kMargin > shownTop + viewportHeight)
+        newTop = bottom + kMargin - viewportHeight;
+    if (newTop != shownTop) setCanvasTop(-newTop * kTwipsPerPixel);
+}
+
 ViewerGeometry NavigationController::viewerGeometry(int size) {
     return size == 0 ? ViewerGeometry{10000, 1200, 5200, 5730} : ViewerGeometry{855, 4590, 13800, 6900};
 }

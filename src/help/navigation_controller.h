@@ -52,6 +52,13 @@ class NavigationController : public QObject {
     static QList<PanelStep> slideSteps(const QList<int>& lefts, int k, int shown);
     // The Viewer window for size 0 ("S") and 1 ("Ｌ").
     static ViewerGeometry viewerGeometry(int size);
+    // Whether a label is one of the column labels of the route-data boxes.
+    static bool isColumnLabel(const QString& name);
+
+    // The keyboard focus moved to something that stands from top to bottom (canvas pixels) on
+    // the canvas: the canvas moves as little as it must to show it in a viewport of that height,
+    // with a small margin; a control taller than the viewport shows its top.
+    void bringIntoView(int top, int bottom, int viewportHeight);
 
     // The actions behind the events, public for the window and the tests.
     void shortcutClick(int k);

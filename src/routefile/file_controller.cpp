@@ -17,6 +17,10 @@ namespace velmora {
 namespace {
 const QString kFilter = u".csv|*.csv"_s;
 constexpr int kSaveSteps = 9 * 10 + 15 + 10 + 50 + 50 + 36;
+
+bool writeAll(QIODevice& file, const QByteArray& bytes) {
+    return file.write(bytes) == bytes.size();
+}
 } // namespace
 
 QString withRouteSuffix(const QString& path) {
@@ -26,7 +30,7 @@ QString withRouteSuffix(const QString& path) {
     return path + u".csv"_s;
 }
 
-FileController::FileController(Editor& editor) : ed_(editor) {
+FileController::FileController(Editor& editor) : ed_(editor), writeBytes_(writeAll) {
     connect(&ed_.button(u"Command1"_s), &Button::clicked, this, &FileController::load);
     connect(&ed_.button(u"Command2"_s), &Button::clicked, this, &FileController::save);
 }
@@ -59,7 +63,7 @@ void FileController::save() {
     // Through a temporary file: a failed save leaves the file it replaces untouched.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeBytes_(file, written.bytes) || !file.commit()) {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              fileProblemText(writeProblem(path, written.bytes.size())),
                          u"ERROR"_s, MessageIcon::Exclamation);

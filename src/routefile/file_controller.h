@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace velmora {
 
 class Editor;
@@ -24,8 +28,14 @@ public:
     // Steps 4 to 9 of a load, from a document read whole; public for the tools and tests.
     void apply(const RouteDocument& read);
 
-private:
+    // How a save puts its bytes into the temporary file it opened: true when all were written.
+    // Tests put a writer here that fails half-way, as a full disk would.
+    using ByteWriter = std::function<bool(QIODevice& file, const QByteArray& bytes)>;
+    void setByteWriter(ByteWriter writer) { writeBytes_ = std::move(writer); }
+
+  private:
     Editor& ed_;
+    ByteWriter writeBytes_;
 };
 
 } // namespace velmora

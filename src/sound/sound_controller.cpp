@@ -3,6 +3,8 @@
 #include "app/editor.h"
 #include "sound/wave_file.h"
 
+#include <QFileInfo>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
@@ -118,6 +120,13 @@ void SoundController::prepare(SoundChannel channel, const QString& path) {
     // slot without reaching the backend, so the old sound cannot play in its place.
     bool& prepared = prepared_[slot(channel)];
     prepared = isWaveFile(path);
+    // A preview is loaded whole: a file beyond the limit is refused with its name and size.
+    // The name stays where the user put it; only the preview is not made.
+    if (prepared && QFileInfo(path).size() > kMaxPreviewWaveBytes) {
+        prepared = false;
+        ed_.ui().message(tooLargeWaveMessage(path, QFileInfo(path).size()), u"ERROR"_s,
+                         MessageIcon::Exclamation);
+    }
     if (prepared && backend_) backend_->prepare(channel, path);
 }
 

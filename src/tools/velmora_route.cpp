@@ -8,6 +8,9 @@
 //                                   of the install folder DIR included
 //   velmora-route dump IN           write IN as JSON to standard output (route_dump.h)
 //   velmora-route undump JSON OUT   write the route of a dump as a route file
+//   velmora-route chart IN OUT.svg|OUT.png [--size WxH]
+//                                   draw the route diagram of IN (route_diagram.h), 1600x900 unless
+//                                   --size says otherwise
 //
 // Exit status: 0 success, 1 a file was refused (or could not be read or written) or the check found
 // an error, 2 wrong usage.
@@ -18,6 +21,7 @@
 // Adding a command: write one `int commandName(const QStringList& args)` that parses its own
 // arguments and options (returning usageError() on a mistake), and add a line to commands().
 
+#include "diagram/route_diagram.h"
 #include "routefile/file_problem.h"
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
@@ -26,9 +30,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+#ifdef VELMORA_HAVE_SVG
+#include "diagram/svg/route_diagram_svg.h"
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
@@ -61,6 +73,7 @@ int cmdNormalize(const QStringList& args);
 int cmdCheck(const QStringList& args);
 int cmdDump(const QStringList& args);
 int cmdUndump(const QStringList& args);
+int cmdChart(const QStringList& args);
 
 // One command of the tool: its name and arguments for the usage text, and the function that runs it.
 struct Command {
@@ -85,6 +98,10 @@ const QList<Command>& commands() {
          u"columns by header, empty cells left out)"_s,
          cmdDump},
         {u"undump"_s, u"JSON OUT"_s, u"write the route of the dump JSON to the route file OUT"_s, cmdUndump},
+        {u"chart"_s, u"IN OUT.svg|OUT.png [--size WxH]"_s,
+         u"draw the route diagram of the route file IN (stations, timetable, height profile, speed "
+         u"limits, special sections along the distance) to OUT; the size defaults to 1600x900"_s,
+         cmdChart},
     };
     return list;
 }
@@ -217,10 +234,60 @@ int cmdUndump(const QStringList& args) {
     return save(u.document, args[1], args[0]);
 }
 
+int cmdChart(const QStringList& args) {
+    QSize size = kDefaultDiagramSize;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString value;
+        if (a == u"--size"_s) {
+            if (i + 1 >= args.size()) return usageError(u"chart: --size needs WxH"_s);
+            value = args[++i];
+        } else if (a.startsWith(u"--size="_s)) {
+            value = a.mid(7);
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return usageError(u"chart: unknown option %1"_s.arg(a));
+        } else {
+            files.append(a);
+            continue;
+        }
+        static const QRegularExpression form(u"^(\\d{1,5})[xX](\\d{1,5})$"_s);
+        const QRegularExpressionMatch m = form.match(value);
+        if (!m.hasMatch())
+            return usageError(u"chart: --size takes WxH, such as 1600x900, not %1"_s.arg(value));
+        size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    if (files.size() != 2) return usageError(u"chart takes 2 argument(s), got %1"_s.arg(files.size()));
+    const QString suffix = QFileInfo(files[1]).suffix().toLower();
+    if (suffix != u"svg"_s && suffix != u"png"_s)
+        return usageError(u"chart: the picture must be a .svg or .png file: %1"_s.arg(files[1]));
+    const ReadResult r = readRouteFile(files[0]);
+    if (r.error) {
+        report(files[0], *r.error);
+        return kExitRefused;
+    }
+    // The errors of the route are drawn marked, where they stand.
+    const RouteDiagram diagram = buildRouteDiagram(r.document, checkRoute(r.document));
+    QString error;
+    if (!writeRouteDiagram(diagram, files[1], size, &error)) {
+        if (error.startsWith(u"the size"_s)) return usageError(u"chart: "_s + error);
+        report(files[1], 0, 0, u"error"_s, error);
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Drawing needs Qt Gui (fonts), without a display; the other commands need only Qt Core.
+    const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                    : std::make_unique<QCoreApplication>(argc, argv);
+#ifdef VELMORA_HAVE_SVG
+    installRouteDiagramSvg();
+#endif
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) return usageError(u"no command given"_s);
     if (args[0] == u"--help"_s || args[0] == u"-h"_s || args[0] == u"help"_s) {

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
@@ -258,6 +259,17 @@ int main(int argc, char** argv) {
         t.setCell(r, 11, u"島内"_s);
         t.setCell(r, 15, u"1"_s);
     }
+    // Something along the way for the route diagram: gradients, speed limits with a horn, a turnout
+    // and a dead section, a special track and a special near scenery.
+    for (const auto& [id, col, value] : std::initializer_list<std::tuple<int, int, const char16_t*>>{
+             {0, 16, u"300"}, {0, 17, u"high"}, {0, 18, u"20"}, {0, 19, u"900"}, {0, 20, u"low"}, {0, 21, u"8"},
+             {1, 16, u"400"}, {1, 17, u"low"}, {1, 18, u"12"},
+             {0, 28, u"1"}, {0, 29, u"500"}, {0, 30, u"700"},
+             {1, 42, u"1"}, {1, 43, u"1"}, {1, 44, u"200"}, {1, 45, u"600"},
+             {0, 78, u"200"}, {0, 79, u"80"}, {0, 80, u"700"}, {0, 81, u"04"}, {0, 82, u"1000"}, {0, 83, u"00"},
+             {1, 78, u"100"}, {1, 79, u"451"}, {1, 80, u"400"}, {1, 81, u"00"}, {1, 82, u"800"}, {1, 83, u"01"},
+             {1, 84, u"900"}, {1, 85, u"02"}, {1, 86, u"1000"}, {1, 87, u"03"}})
+        doc.routeData.setCell(id + 1, col, QString::fromUtf16(value));
     const QString routePath = root + u"/サンプル路線.csv"_s;
     if (const auto error = saveRouteFile(doc, routePath)) {
         std::fprintf(stderr, "velmora-sample: %s\n", qPrintable(error->text()));

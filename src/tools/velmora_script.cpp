@@ -8,6 +8,10 @@
 #include <QTextStream>
 #include <cstdio>
 
+#ifdef VELMORA_HAVE_SVG
+#include "diagram/svg/route_diagram_svg.h"
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char** argv) {
@@ -15,6 +19,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+#ifdef VELMORA_HAVE_SVG
+    velmora::installRouteDiagramSvg();
+#endif
     QStringList args = app.arguments().mid(1);
     QString root;
     if (args.size() >= 2 && args[0] == u"--asset-root") {

@@ -133,7 +133,9 @@ void Viewer::loadStep() {
                         Layer::Track}) {
         if (layerSwitch(layer) == 1) loadLayer(layer);
     }
-    if (host_.scene().startRequest == 1) cycle_.start();
+    // The cycle runs only while the window is open: a closed Viewer shows nothing, and its
+    // frames would only keep the program awake.
+    if (host_.scene().startRequest == 1 && !viewerClosed_) cycle_.start();
 }
 
 QString Viewer::layerPath(Layer layer) const {
@@ -185,6 +187,7 @@ void Viewer::queryUnload() {
     s.trackShown = 0;
     host_.setViewerOpen(0);
     shown_ = false;
+    cycle_.stop();
     // The layer pictures go with the window; the loaded marks stay.
     for (QImage& image : layers_)
         image = QImage();

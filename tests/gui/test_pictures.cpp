@@ -4,16 +4,34 @@
 
 #include "app/editor.h"
 #include "app/widgets/fonts.h"
+#include "app/widgets/grid_view.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/viewer_window.h"
 #include "viewer/viewer.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
+
+namespace {
+// Whether the part rect of widget w (its own coordinates) is on screen in a grab of the window and
+// holds a drawing there (text or lines, more than a plain fill).
+bool drawnIn(const QImage& shot, const QWidget& window, const QWidget& w, const QRect& rect) {
+    if (!w.isVisible() || !w.visibleRegion().contains(rect)) return false;
+    const QRect r(w.mapTo(&window, rect.topLeft()), rect.size());
+    if (!shot.rect().contains(r)) return false;
+    QSet<QRgb> colours;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            colours.insert(shot.pixel(x, y));
+    return colours.size() >= 3;
+}
+} // namespace
 
 class PicturesTest : public QObject {
     Q_OBJECT
@@ -47,6 +65,14 @@ void PicturesTest::mainWindowAndViewer() {
     const QString out = QStringLiteral(VELMORA_GUI_OUT);
     const QImage top = win.grab().toImage();
     QVERIFY(top.save(out + u"/main-window.png"_s));
+    // The picture shows the chosen route folder and the route name.
+    auto* folder = qobject_cast<QComboBox*>(win.widget(u"Combo1"_s));
+    QVERIFY(folder);
+    QCOMPARE(folder->currentText(), u"サンプル線"_s);
+    QVERIFY(drawnIn(top, win, *folder, folder->rect()));
+    QWidget* name = win.widget(u"Text1(0)"_s);
+    QVERIFY(name);
+    QVERIFY(drawnIn(top, win, *name, name->rect()));
 
     // The route-data section, with a few rows.
     Table& route = ed.document().routeData;
@@ -57,8 +83,19 @@ void PicturesTest::mainWindowAndViewer() {
         route.setCell(r, 7, stations[r - 1]);
         route.setCell(r, 8, r < 3 ? u"1200"_s : QString());
     }
+    GridView* routeGrid = win.grid(u"MSFlexGrid5"_s);
+    QVERIFY(routeGrid);
+    QVERIFY(routeGrid->visibleRegion().isEmpty()); // below the first screen
     ed.picture(u"Picture2"_s).setTop(-47880);
-    QVERIFY(win.grab().toImage().save(out + u"/main-window-route.png"_s));
+    const QImage routeShot = win.grab().toImage();
+    QVERIFY(routeShot.save(out + u"/main-window-route.png"_s));
+    // The route-data grid has come into view, its station names drawn in their cells.
+    for (int r = 1; r <= 3; ++r) {
+        QTableView* view = routeGrid->viewOf(7);
+        QVERIFY(view);
+        QVERIFY2(drawnIn(routeShot, win, *view->viewport(), routeGrid->cellRect(r, 7)),
+                 qPrintable(stations[r - 1]));
+    }
     ed.picture(u"Picture2"_s).setTop(0);
 
     // The Viewer with the sample scene: far and near backgrounds, a station, the track.

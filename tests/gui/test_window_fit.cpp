@@ -226,6 +226,8 @@ void WindowFitTest::labelsAndViewerButtonsShowTheirCaptions() {
     int checked = 0;
     for (LabelWidget* label : win_->findChildren<LabelWidget*>()) {
         if (!label->isVisibleTo(win_.get()) || label->text().isEmpty()) continue;
+        // The dashed rules are drawing, cut where the layout ends them.
+        if (label->objectName().startsWith(u"Line"_s)) continue;
         ++checked;
         QVERIFY2(label->captionFits(), qPrintable(label->objectName() + u" "_s + label->text()));
     }

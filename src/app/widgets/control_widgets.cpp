@@ -7,7 +7,11 @@
 #include <QtMath>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace velmora {
@@ -66,6 +70,33 @@ void LabelWidget::fitToText() {
             want.setHeight(heightForWidth(want.width()));
     }
     if (size() != want) resize(want);
+}
+
+void LabelWidget::setKeyboardActivation(bool on) {
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void LabelWidget::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    if (focusPolicy() != Qt::NoFocus && e->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        e->accept();
+        model_.click();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void LabelWidget::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    // The label draws no focus of its own: a focus frame shows where Enter and Space act.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(1, 1, -1, -1);
+    option.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
 void LabelWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -155,13 +186,37 @@ ListBoxWidget::ListBoxWidget(ListBox& model, QWidget* parent) : QListWidget(pare
     refresh();
 }
 
-void ListBoxWidget::takeSelection() {
-    if (applying_)
+void ListBoxWidget::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentRow() >= 0) {
+        e->accept();
+        model_.setListIndex(currentRow());
+        model_.keyActivate();
         return;
+    }
+    // The selection the keys leave reaches the model as one user event: Click when it changed.
+    applying_ = true;
+    QListWidget::keyPressEvent(e);
+    applying_ = false;
     QVector<int> sel;
     for (int i = 0; i < count(); ++i)
-        if (item(i)->isSelected())
-            sel.append(i);
+        if (item(i)->isSelected()) sel.append(i);
+    if (!model_.multiSelect() && sel.size() > 1) sel = {sel.first()};
+    model_.keySelect(sel, currentRow());
+}
+
+void ListBoxWidget::wheelEvent(QWheelEvent* e) {
+    if (!hasFocus()) {
+        e->ignore();
+        return;
+    }
+    QListWidget::wheelEvent(e);
+}
+
+void ListBoxWidget::takeSelection() {
+    if (applying_) return;
+    QVector<int> sel;
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected()) sel.append(i);
     applying_ = true;
     if (model_.multiSelect())
         model_.setSelection(sel);
@@ -208,10 +263,9 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(par
     edit->setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
-    connect(this, &QComboBox::activated, &model_, [this](int i) {
-        if (!applying_)
-            model_.choose(i);
-    });
+    // The wheel does not take the focus: passing over a box must not make it change.
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QComboBox::activated, this, &ComboBoxWidget::activatedByQt);
     connect(lineEdit(), &QLineEdit::textEdited, &model_, [this](const QString& t) {
         if (!applying_)
             model_.setText(t);
@@ -244,6 +298,63 @@ void ComboBoxWidget::refresh() {
 void ComboBoxWidget::showPopup() {
     model_.dropDown();
     QComboBox::showPopup();
+}
+
+void ComboBoxWidget::hidePopup() {
+    // The opened list closes first and reports its pick right after, within the same event.
+    pickingFromList_ = true;
+    QTimer::singleShot(0, this, [this] { pickingFromList_ = false; });
+    QComboBox::hidePopup();
+}
+
+void ComboBoxWidget::activatedByQt(int i) {
+    if (applying_) return;
+    if (pickingFromList_) {
+        pickingFromList_ = false;
+        model_.choose(i);
+        return;
+    }
+    // Qt also activates the item whose text was typed when Enter is pressed or the focus leaves.
+    // Typed text stays text: no choice, and the box shows what the model holds.
+    refresh();
+}
+
+void ComboBoxWidget::wheelEvent(QWheelEvent* e) {
+    if (!hasFocus() || view()->isVisible()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    const int notch = e->angleDelta().y();
+    if (notch != 0) model_.step(notch > 0 ? -1 : 1);
+}
+
+void ComboBoxWidget::keyPressEvent(QKeyEvent* e) {
+    int delta = 0;
+    if (!(e->modifiers() & Qt::AltModifier)) {
+        switch (e->key()) {
+        case Qt::Key_Up:
+            delta = -1;
+            break;
+        case Qt::Key_Down:
+            delta = 1;
+            break;
+        case Qt::Key_PageUp:
+            delta = -qMax(1, maxVisibleItems());
+            break;
+        case Qt::Key_PageDown:
+            delta = qMax(1, maxVisibleItems());
+            break;
+        default:
+            break;
+        }
+    }
+    if (delta == 0) {
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    model_.step(delta);
 }
 
 // ---- ProgressBar

@@ -26,8 +26,12 @@ public:
     void setLayoutSize(QSize size);
     // Whether the caption fits the label's present size in its font.
     bool captionFits() const;
+    // A label that switches panels or boxes: reachable with Tab, Enter or Space clicks it.
+    void setKeyboardActivation(bool on);
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -75,6 +79,12 @@ public:
     explicit ListBoxWidget(ListBox& model, QWidget* parent = nullptr);
     void refresh();
 
+protected:
+    // Arrow keys raise Click when they change the selection; Enter is a double-click.
+    void keyPressEvent(QKeyEvent* e) override;
+    // Without the keyboard focus the wheel goes on to the canvas.
+    void wheelEvent(QWheelEvent* e) override;
+
 private:
     void takeSelection();
     ListBox& model_;
@@ -88,10 +98,20 @@ public:
     void refresh();
     // Opening the list raises DropDown first, so that its handler can fill the list.
     void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    // Without the keyboard focus the wheel goes on to the canvas; with it, a notch steps the
+    // choice as the arrow keys do.
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void activatedByQt(int i);
     ComboBox& model_;
     bool applying_ = false;
+    // Set while the opened list is closing with a pick: only then is an activation a choice.
+    bool pickingFromList_ = false;
 };
 
 class ProgressWidget : public QProgressBar {

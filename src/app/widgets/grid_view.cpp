@@ -11,6 +11,7 @@
 #include <QtMath>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -127,6 +128,9 @@ GridTableView* GridView::makeView() {
     // The scrolling part keeps its horizontal bar, so that its height never changes.
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     v->setCornerButtonEnabled(false);
+    // Tab leaves the grid for the next control; the other keys are the grid's own.
+    v->setTabKeyNavigation(false);
+    v->installEventFilter(this);
     return v;
 }
 
@@ -338,6 +342,55 @@ void GridView::showCurrentCell(int row, int col) {
     }
     frozen_->viewport()->update();
     main_->viewport()->update();
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || (watched != main_ && watched != frozen_))
+        return QFrame::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    GridControl::Key move = GridControl::Key::Up;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        move = GridControl::Key::Up;
+        break;
+    case Qt::Key_Down:
+        move = GridControl::Key::Down;
+        break;
+    case Qt::Key_Left:
+        move = GridControl::Key::Left;
+        break;
+    case Qt::Key_Right:
+        move = GridControl::Key::Right;
+        break;
+    case Qt::Key_PageUp:
+        move = GridControl::Key::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        move = GridControl::Key::PageDown;
+        break;
+    case Qt::Key_Home:
+        move = ctrl ? GridControl::Key::First : GridControl::Key::Home;
+        break;
+    case Qt::Key_End:
+        move = ctrl ? GridControl::Key::Last : GridControl::Key::End;
+        break;
+    default:
+        return QFrame::eventFilter(watched, e);
+    }
+    // A page is the rows that the scrolling part shows whole.
+    control_.keyMove(move, qMax(1, main_->viewport()->height() / kRowHeight));
+    scrollToCurrent();
+    return true;
+}
+
+void GridView::scrollToCurrent() {
+    const Table& t = control_.table();
+    if (t.row() < 1) return;
+    // A frozen column is always in view: only the rows scroll for it.
+    const int col = main_->isColumnHidden(t.col()) ? main_->horizontalHeader()->logicalIndexAt(0) : t.col();
+    if (col < 0) return;
+    main_->scrollTo(model_->index(t.row() - 1, col), QAbstractItemView::EnsureVisible);
 }
 
 void GridView::userScrolled() {

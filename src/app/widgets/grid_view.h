@@ -20,6 +20,8 @@ public:
         executeDelayedItemsLayout();
         updateGeometries();
     }
+    // Typing letters does not move the highlight: the current cell is the table's.
+    void keyboardSearch(const QString&) override {}
 };
 
 // The grid view of one route table: the frozen columns (FixedCols) in a view of their own at
@@ -59,6 +61,8 @@ public:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Arrows, Page Up/Down and Home/End move the table's current cell and bring it into view.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     static int textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin);
@@ -67,6 +71,7 @@ private:
     void applyScroll();
     void showCurrentCell(int row, int col);
     void userScrolled();
+    void scrollToCurrent();
     GridTableView* makeView();
     // The width column c is drawn at: its layout width at the zoom, widened to its texts.
     int columnWidth(int c);

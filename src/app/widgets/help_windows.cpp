@@ -31,9 +31,12 @@ HelpTextWindow::HelpTextWindow(const QString& caption, QRgb background, const QS
 }
 
 void HelpTextWindow::setHelpText(const QString& text) {
-    text_ = text;
+    // Every pointer move over a label writes its text again: the same text keeps the place the
+    // reader scrolled to.
     QString shown = text;
     shown.replace(u"\r\n"_s, u"\n"_s);
+    if (text == text_ && box_->toPlainText() == shown) return;
+    text_ = text;
     box_->setPlainText(shown);
     box_->moveCursor(QTextCursor::Start);
 }

@@ -13,7 +13,8 @@ public:
     HelpTextWindow(const QString& caption, QRgb background, const QString& objectName, QWidget* owner);
 
     QPlainTextEdit* box() const { return box_; }
-    // Replaces the whole content; the box starts again at its top.
+    // Replaces the whole content, and the box starts again at its top, when the text differs
+    // from the one shown.
     void setHelpText(const QString& text);
     // The text as the editor wrote it (line breaks as carriage return and line feed).
     QString helpText() const { return text_; }

@@ -4,6 +4,7 @@
 #include "app/widgets/grid_view.h"
 #include "app/widgets/help_windows.h"
 #include "app/widgets/owned_window.h"
+#include "app/widgets/overview_widgets.h"
 #include "app/widgets/twips.h"
 #include "app/widgets/viewer_window.h"
 #include "app/widgets/widget_binder.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     resize(twipsToPx(15270), twipsToPx(11010));
 
     viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
+    // The problems panel, the route diagram and their "表示" items.
+    new OverviewWidgets(*this, *editor_);
 
     ui_.onFocus = [this](const QString& name) { binder_->focus(name); };
     ui_.onHelpWindow = [this] { showHelpTextWindow(helpWindow(), editor_->helpText); };
@@ -123,15 +126,15 @@ void MainWindow::buildViewMenu() {
     QAction* in = view->addAction(u"拡大"_s);
     in->setObjectName(u"mnuZoomIn"_s);
     in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                      QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)});
+                      QKeySequence(Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Plus)});
     QAction* out = view->addAction(u"縮小"_s);
     out->setObjectName(u"mnuZoomOut"_s);
     out->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                       QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus)});
+                       QKeySequence(Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Minus)});
     QAction* normal = view->addAction(u"標準のサイズ"_s);
     normal->setObjectName(u"mnuZoomNormal"_s);
     normal->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_0)});
+        {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_0)});
     connect(in, &QAction::triggered, &zoom_, &ZoomLevel::zoomIn);
     connect(out, &QAction::triggered, &zoom_, &ZoomLevel::zoomOut);
     connect(normal, &QAction::triggered, &zoom_, &ZoomLevel::reset);
@@ -240,6 +243,43 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == helpWindow_ && e->type() == QEvent::Close && !ended_)
         editor_->help().helpWindowClosed();
     return QMainWindow::eventFilter(watched, e);
+}
+
+bool MainWindow::inViewSideways(QWidget* w) const {
+    QWidget* viewport = binder_->widget(u"Picture1"_s);
+    if (!viewport || !viewport->isAncestorOf(w)) return true;
+    const int left = w->mapTo(viewport, QPoint(0, 0)).x();
+    return left < viewport->width() && left + w->width() > 0;
+}
+
+void MainWindow::bringIntoView(QWidget* w) {
+    QWidget* canvas = binder_->widget(u"Picture2"_s);
+    QWidget* viewport = binder_->widget(u"Picture1"_s);
+    if (!canvas || !viewport || !canvas->isAncestorOf(w)) return;
+    const int top = w->mapTo(canvas, QPoint(0, 0)).y();
+    editor_->navigation().bringIntoView(top, top + w->height(), viewport->height());
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!binder_ || !focus || focus->window() != this)
+        return QMainWindow::focusNextPrevChild(next);
+    const QList<QWidget*>& chain = binder_->focusChain();
+    qsizetype at = -1;
+    for (QWidget* w = focus; w && at < 0; w = w->parentWidget())
+        at = chain.indexOf(w);
+    if (at < 0)
+        return QMainWindow::focusNextPrevChild(next);
+    // Round the reading order from the focused control; a control of a parked panel is out of reach.
+    for (qsizetype step = 1; step < chain.size(); ++step) {
+        QWidget* w = chain[(at + (next ? step : chain.size() - step)) % chain.size()];
+        if (!w->isEnabled() || !w->isVisibleTo(this) || !inViewSideways(w))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        bringIntoView(w);
+        return true;
+    }
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -52,8 +52,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Tab and Shift+Tab: the next control in reading order that stands in view sideways (the
+    // parked panels are skipped), and the canvas moves to show it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Whether a widget stands within the viewport's width (or outside the canvas altogether).
+    bool inViewSideways(QWidget* w) const;
+    // Moves the canvas so that the widget (on it) is in view.
+    void bringIntoView(QWidget* w);
     void bindNavigation();
     void bindHelp();
     void buildViewMenu();

@@ -2,6 +2,8 @@
 
 #include "sound/wave_file.h"
 
+#include <QFileInfo>
+
 #ifdef VELMORA_HAVE_MULTIMEDIA
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -35,7 +37,9 @@ void QtSoundBackend::prepare(SoundChannel channel, const QString& path) {
     // The new preparation replaces the old buffer even when it fails.
     empty(slot);
 #ifdef VELMORA_HAVE_MULTIMEDIA
-    if (!isWaveFile(path) || QMediaDevices::audioOutputs().isEmpty()) return;
+    if (!isWaveFile(path) || QFileInfo(path).size() > kMaxPreviewWaveBytes ||
+        QMediaDevices::audioOutputs().isEmpty())
+        return;
     auto* effect = new QSoundEffect(this);
     effect->setLoopCount(1);
     slot.effect = effect;

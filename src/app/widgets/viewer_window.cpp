@@ -3,12 +3,14 @@
 #include "app/widgets/owned_window.h"
 #include "app/widgets/twips.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_placement.h"
 
 #include <QCloseEvent>
 #include <QPixmap>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QtMath>
+#include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,7 +92,14 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     setGeometryTwips(g.x(), g.y(), g.width(), g.height());
 
     connect(&viewer_, &Viewer::showRequested, this, [this] {
+        // Opened on the screen that holds the main window now, and placed again once its frame
+        // is known; a hand-over to the open window leaves it where the user put it.
+        const bool opening = !isVisible();
+        if (opening)
+            applyPlace();
         show();
+        if (opening)
+            applyPlace();
         raise();
     });
     connect(&viewer_, &Viewer::unloaded, this, [this] { closeQuietly(); });
@@ -106,16 +115,34 @@ QSize ViewerWindow::contentSize() const {
 }
 
 void ViewerWindow::setGeometryTwips(int left, int top, int width, int height) {
+    placeTwips_ = QRect(left, top, width, height);
+    applyPlace();
+}
+
+void ViewerWindow::applyPlace() {
+    QWidget* owner = parentWidget();
+    QScreen* screen = owner ? owner->screen() : this->screen();
     // A size too small for the button rows (the "S" size) grows to hold them: no button is cut.
     // The display keeps its 1000 x 350 pixels (never scaled) and is cut at the right instead.
     const QSize content = contentSize();
-    resize(qMax(twipsToPx(width), content.width()), qMax(twipsToPx(height), content.height()));
-    move(twipsToPx(left), twipsToPx(top));
+    const QSize size(qMax(twipsToPx(placeTwips_.width()), content.width()),
+                     qMax(twipsToPx(placeTwips_.height()), content.height()));
+    const QPoint at(twipsToPx(placeTwips_.left()), twipsToPx(placeTwips_.top()));
+    // The whole window, its frame included (known once it has been shown), stays on the screen.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    QPoint place = at;
+    if (screen) {
+        place = viewerPlacement(QRect(at, size + frame), screen->geometry(), screen->availableGeometry()).topLeft();
+        if (this->screen() != screen)
+            setScreen(screen);
+    }
+    resize(size);
+    move(place);
 }
 
 void ViewerWindow::showFrame(const QImage& frame) {
-    if (isVisible())
-        display_->setPixmap(QPixmap::fromImage(frame));
+    // A frame nobody can see is not converted for the display.
+    if (isVisible() && !isMinimized()) display_->setPixmap(QPixmap::fromImage(frame));
 }
 
 void ViewerWindow::closeQuietly() {

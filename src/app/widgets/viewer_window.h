@@ -20,7 +20,8 @@ public:
 
     QLabel* display() const { return display_; }
     QPushButton* button(int index) const { return buttons_.value(index); }
-    // Size and place on the screen, in twips: width, height, top and left in this order.
+    // Size and place on the screen that holds the main window, in twips from that screen's
+    // top-left corner: width, height, top and left in this order.
     void setGeometryTwips(int left, int top, int width, int height);
     // Closed by the program (the end of the run): no close request reaches the model.
     void closeQuietly();
@@ -32,11 +33,14 @@ protected:
 
 private:
     void showFrame(const QImage& frame);
+    // Takes the place asked for last on the main window's screen.
+    void applyPlace();
 
     Viewer& viewer_;
     QLabel* display_;
     QVector<QPushButton*> buttons_;
     bool closingQuietly_ = false;
+    QRect placeTwips_;
 };
 
 } // namespace velmora

@@ -1,10 +1,11 @@
 #include "app/widgets/widget_binder.h"
 
+#include "access/keyboard_access.h"
 #include "app/editor.h"
-#include "app/window_layout.h"
 #include "app/widgets/control_widgets.h"
 #include "app/widgets/grid_view.h"
 #include "app/widgets/twips.h"
+#include "app/window_layout.h"
 
 #include <QApplication>
 
@@ -59,13 +60,38 @@ void WidgetBinder::finish() {
     build(rest);
 }
 
+QWidget* WidgetBinder::focusTarget(const QString& name) {
+    QWidget* w = widget(name);
+    if (auto* g = qobject_cast<GridView*>(w)) return g->scrollView();
+    return w;
+}
+
+const QList<QWidget*>& WidgetBinder::focusChain() {
+    if (focusChain_.isEmpty()) {
+        // The window walks this list itself: Qt's own chain follows the order of creation.
+        for (const QString& name : focusOrder(mainWindowLayout()))
+            if (QWidget* w = focusTarget(name))
+                focusChain_.append(w);
+    }
+    return focusChain_;
+}
+
 void WidgetBinder::build(const QVector<const ControlSpec*>& specs) {
+    static const QHash<QString, QString> names = accessibleNames(mainWindowLayout());
     for (const ControlSpec* spec : specs) {
         QWidget* w = create(spec->name);
         if (!w)
             continue;
         w->setObjectName(spec->name);
         widgets_.insert(spec->name, w);
+        // What a screen reader says for the box: the caption that names it, or its table's name.
+        const QString name = names.value(spec->name);
+        if (name.isEmpty()) continue;
+        w->setAccessibleName(name);
+        if (auto* g = qobject_cast<GridView*>(w)) {
+            g->scrollView()->setAccessibleName(name);
+            g->frozenView()->setAccessibleName(name);
+        }
     }
     // Containers first exist, then everything is put into its container at its place.
     for (const ControlSpec* specPtr : specs) {
@@ -125,6 +151,7 @@ QWidget* WidgetBinder::create(const QString& name) {
         if (name.startsWith(u"Label8("_s) || name.startsWith(u"Label5("_s) || name.startsWith(u"Label2("_s) ||
             name == u"Label3"_s)
             w->setAlignment(Qt::AlignCenter);
+        w->setKeyboardActivation(isKeyboardLabel(name));
         return w;
     }
     case ControlKind::Button: return new ButtonWidget(*static_cast<Button*>(c));
@@ -154,7 +181,10 @@ void WidgetBinder::place(QWidget* w) {
         r.setWidth(g->widthToShowAllColumns(r.width()));
     }
     w->setGeometry(r);
-    if (auto* l = qobject_cast<LabelWidget*>(w)) l->setLayoutSize(r.size());
+    // The dashed rules ("Line…") are drawing, not captions: they keep the layout's size and are
+    // cut where it ends.
+    if (auto* l = qobject_cast<LabelWidget*>(w); l && !w->objectName().startsWith(u"Line"_s))
+        l->setLayoutSize(r.size());
 }
 
 void WidgetBinder::setZoom(double f) {

@@ -44,6 +44,10 @@ public:
     // Builds the widgets still waiting below the visible part of the canvas.
     void finish();
     bool finished() const { return pending_.isEmpty(); }
+    // The widget that takes the keyboard focus for a control (a grid's scrolling part).
+    QWidget* focusTarget(const QString& name);
+    // The widgets that Tab visits, in reading order.
+    const QList<QWidget*>& focusChain();
 
 private:
     void build(const QVector<const ControlSpec*>& specs);
@@ -58,6 +62,7 @@ private:
     // Each shown widget's place and size at 100 %, in pixels of its container.
     QHash<QWidget*, QRect> layoutRects_;
     double zoom_ = 1.0;
+    QList<QWidget*> focusChain_;
 };
 
 } // namespace velmora

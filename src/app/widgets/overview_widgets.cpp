@@ -1,0 +1,193 @@
+#include "app/widgets/overview_widgets.h"
+
+#include "app/editor.h"
+#include "diagram/route_diagram.h"
+#include "overview/overview_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+QMenu* findOrCreateMenu(QMenuBar* bar, const QString& objectName, const QString& title) {
+    if (auto* menu = bar->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly)) return menu;
+    static const QStringList order = {u"mnuFile"_s, u"mnuEdit"_s, u"mnuView"_s, u"mnuHelp"_s};
+    const qsizetype rank = order.indexOf(objectName);
+    auto* menu = new QMenu(title, bar);
+    menu->setObjectName(objectName);
+    // Before the first menu of the bar that comes later in the order.
+    QAction* before = nullptr;
+    for (QAction* a : bar->actions()) {
+        const QMenu* m = a->menu();
+        const qsizetype r = m ? order.indexOf(m->objectName()) : -1;
+        if (rank >= 0 && r > rank) {
+            before = a;
+            break;
+        }
+    }
+    bar->insertMenu(before, menu);
+    return menu;
+}
+
+// --- the diagram -----------------------------------------------------------------------------
+
+DiagramView::DiagramView(OverviewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName(u"picDiagram"_s);
+    setMouseTracking(true);
+    setMinimumSize(480, 320);
+    setCursor(Qt::CrossCursor);
+}
+
+void DiagramView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintRouteDiagram(p, QRectF(rect()), model_.diagram(), hover_);
+}
+
+void DiagramView::mouseMoveEvent(QMouseEvent* e) {
+    const DiagramHit hit = hitRouteDiagram(model_.diagram(), QRectF(rect()), e->position());
+    const std::optional<double> hover = hit.inPlot ? std::optional<double>(hit.distance) : std::nullopt;
+    if (hover != hover_) {
+        hover_ = hover;
+        update();
+    }
+    setCursor(hit.stationRow >= 0 ? Qt::PointingHandCursor : Qt::CrossCursor);
+    emit hoverText(hit.text);
+    if (hit.inPlot)
+        QToolTip::showText(e->globalPosition().toPoint(), hit.text, this);
+    else
+        QToolTip::hideText();
+}
+
+void DiagramView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const DiagramHit hit = hitRouteDiagram(model_.diagram(), QRectF(rect()), e->position());
+    if (hit.stationRow < 0) return;
+    // The station's row of the route data, at its name.
+    model_.gotoCell(TableKind::RouteData, 0, hit.stationRow, 7);
+    if (QWidget* main = parentWidget() ? parentWidget()->parentWidget() : nullptr) {
+        main->raise();
+        main->activateWindow();
+    }
+}
+
+void DiagramView::leaveEvent(QEvent*) {
+    hover_.reset();
+    emit hoverText(QString());
+    update();
+}
+
+// --- the panel, the window, the menu and the status bar --------------------------------------
+
+OverviewWidgets::OverviewWidgets(QMainWindow& window, Editor& editor) : QObject(&window), window_(window) {
+    setObjectName(u"overview"_s);
+    model_ = new OverviewModel(editor, this);
+
+    dock_ = new QDockWidget(u"問題"_s, &window);
+    dock_->setObjectName(u"dockProblems"_s);
+    list_ = new QTreeWidget(dock_);
+    list_->setObjectName(u"lstProblems"_s);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setAlternatingRowColors(true);
+    list_->setHeaderLabels({u"表"_s, u"ID"_s, u"列"_s, u"内容"_s});
+    list_->header()->setStretchLastSection(true);
+    list_->setColumnWidth(0, 200);
+    list_->setColumnWidth(1, 40);
+    list_->setColumnWidth(2, 130);
+    dock_->setWidget(list_);
+    window.addDockWidget(Qt::BottomDockWidgetArea, dock_);
+    dock_->hide();
+    // The first time it is shown it takes a few lines only: the canvas above stays usable.
+    connect(dock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible || sized_) return;
+        sized_ = true;
+        window_.resizeDocks({dock_}, {150}, Qt::Vertical);
+    });
+    connect(list_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { model_->gotoProblem(list_->indexOfTopLevelItem(item)); });
+
+    diagram_ = new QWidget(&window, Qt::Window);
+    diagram_->setObjectName(u"frmDiagram"_s);
+    diagram_->setWindowTitle(u"路線図"_s);
+    auto* layout = new QVBoxLayout(diagram_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    view_ = new DiagramView(*model_, diagram_);
+    hoverLine_ = new QLabel(diagram_);
+    hoverLine_->setObjectName(u"lblDiagramValues"_s);
+    hoverLine_->setContentsMargins(6, 3, 6, 3);
+    hoverLine_->setText(u"駅をクリックすると路線データのその行へ移ります"_s);
+    layout->addWidget(view_, 1);
+    layout->addWidget(hoverLine_);
+    connect(view_, &DiagramView::hoverText, this, [this](const QString& text) {
+        hoverLine_->setText(text.isEmpty() ? u"駅をクリックすると路線データのその行へ移ります"_s : text);
+    });
+    diagram_->resize(view_->sizeHint());
+
+    QMenu* view = findOrCreateMenu(window.menuBar(), u"mnuView"_s, u"表示"_s);
+    QAction* problems = dock_->toggleViewAction();
+    problems->setText(u"問題"_s);
+    problems->setObjectName(u"mnuProblems"_s);
+    view->addAction(problems);
+    QAction* chart = view->addAction(u"路線図"_s);
+    chart->setObjectName(u"mnuDiagram"_s);
+    connect(chart, &QAction::triggered, this, &OverviewWidgets::showDiagram);
+
+    status_ = new QLabel(&window);
+    status_->setObjectName(u"lblProblems"_s);
+    window.statusBar()->addPermanentWidget(status_);
+
+    connect(model_, &OverviewModel::updated, this, &OverviewWidgets::refresh);
+    refresh();
+}
+
+OverviewWidgets::~OverviewWidgets() = default;
+
+void OverviewWidgets::showDiagram() {
+    model_->checkNow();
+    diagram_->show();
+    diagram_->raise();
+    diagram_->activateWindow();
+}
+
+void OverviewWidgets::refresh() {
+    status_->setText(model_->statusText());
+    QStyle* style = list_->style();
+    const QIcon icons[3] = {style->standardIcon(QStyle::SP_MessageBoxCritical),
+                            style->standardIcon(QStyle::SP_MessageBoxWarning),
+                            style->standardIcon(QStyle::SP_MessageBoxInformation)};
+    const int top = list_->indexOfTopLevelItem(list_->itemAt(0, 0));
+    list_->setUpdatesEnabled(false);
+    list_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const RouteProblem& p : model_->problems()) {
+        const ProblemPlace place = OverviewModel::placeOf(p, model_->document());
+        auto* item = new QTreeWidgetItem({place.table, place.rowId, place.column, p.message});
+        item->setIcon(0, icons[int(p.severity)]);
+        item->setToolTip(3, p.message);
+        items << item;
+    }
+    list_->addTopLevelItems(items);
+    // The panel keeps its place in the list while the route is edited.
+    if (top > 0 && top < list_->topLevelItemCount())
+        list_->scrollToItem(list_->topLevelItem(top), QAbstractItemView::PositionAtTop);
+    list_->setUpdatesEnabled(true);
+    if (diagram_->isVisible()) view_->update();
+}
+
+} // namespace velmora

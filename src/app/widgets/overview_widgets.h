@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <optional>
+
+class QDockWidget;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QTreeWidget;
+
+namespace velmora {
+
+class Editor;
+class OverviewModel;
+
+// The menu of the menu bar with this object name, made with this title where it is missing. The
+// bar's menus keep the order ファイル, 編集, 表示, ヘルプ whichever is made first.
+QMenu* findOrCreateMenu(QMenuBar* bar, const QString& objectName, const QString& title);
+
+// The route diagram drawn by the route model's renderer, with the values under the pointer and a
+// click on a station going to its row.
+class DiagramView : public QWidget {
+    Q_OBJECT
+  public:
+    DiagramView(OverviewModel& model, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {1200, 680}; }
+
+  signals:
+    void hoverText(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+  private:
+    OverviewModel& model_;
+    std::optional<double> hover_;
+};
+
+// The problems panel "問題", the route diagram window "路線図", their items in the "表示" menu and
+// the count in the status bar, all over one OverviewModel of the main window's editor.
+class OverviewWidgets : public QObject {
+    Q_OBJECT
+  public:
+    OverviewWidgets(QMainWindow& window, Editor& editor);
+    ~OverviewWidgets() override;
+
+    OverviewModel& model() { return *model_; }
+    QDockWidget* problemsDock() const { return dock_; }
+    QTreeWidget* problemsList() const { return list_; }
+    QWidget* diagramWindow() const { return diagram_; }
+    QLabel* statusLabel() const { return status_; }
+    void showDiagram();
+
+  private:
+    void refresh();
+
+    QMainWindow& window_;
+    OverviewModel* model_;
+    QDockWidget* dock_;
+    QTreeWidget* list_;
+    QWidget* diagram_;
+    DiagramView* view_;
+    QLabel* hoverLine_;
+    QLabel* status_;
+    bool sized_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,120 @@
+// The problems panel, the route diagram window and their menu items on the real window.
+#include "app/editor.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/overview_widgets.h"
+#include "diagram/route_diagram.h"
+#include "gui_fixture.h"
+#include "help/navigation_controller.h"
+#include "overview/overview_model.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora;
+
+class OverviewWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        root_ = test::makeSampleInstall(dir_);
+        QVERIFY2(!root_.isEmpty(), "velmora-sample failed");
+    }
+    void init() {
+        win_ = std::make_unique<MainWindow>(root_);
+        win_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win_.get()));
+        overview_ = win_->findChild<OverviewWidgets*>(u"overview"_s);
+        QVERIFY(overview_);
+    }
+    void cleanup() { win_.reset(); }
+
+    void viewMenuFollowsFileAndShowsBoth() {
+        QStringList titles;
+        for (QAction* a : win_->menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles.mid(0, 2), (QStringList{u"ファイル"_s, u"表示"_s}));
+        auto* view = win_->menuBar()->findChild<QMenu*>(u"mnuView"_s);
+        QVERIFY(view);
+        QStringList items;
+        for (QAction* a : view->actions())
+            items << a->text();
+        items.removeAll(QString());
+        QCOMPARE(items.mid(items.size() - 2), (QStringList{u"問題"_s, u"路線図"_s}));
+        // A menu made later by another part lands in its place, not at the end.
+        QMenu* help = findOrCreateMenu(win_->menuBar(), u"mnuHelp"_s, u"ヘルプ"_s);
+        QMenu* edit = findOrCreateMenu(win_->menuBar(), u"mnuEdit"_s, u"編集"_s);
+        QCOMPARE(findOrCreateMenu(win_->menuBar(), u"mnuView"_s, u"x"_s), view);
+        titles.clear();
+        for (QAction* a : win_->menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, (QStringList{u"ファイル"_s, u"編集"_s, u"表示"_s, u"ヘルプ"_s}));
+        Q_UNUSED(help);
+        Q_UNUSED(edit);
+
+        QVERIFY(!overview_->problemsDock()->isVisible());
+        const QList<QAction*> mine = view->actions().mid(view->actions().size() - 2);
+        mine[0]->trigger();
+        QVERIFY(overview_->problemsDock()->isVisible());
+        QCOMPARE(overview_->problemsDock()->windowTitle(), u"問題"_s);
+        mine[1]->trigger();
+        QWidget* diagram = overview_->diagramWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(diagram));
+        QCOMPARE(diagram->windowTitle(), u"路線図"_s);
+        QCOMPARE(diagram->parentWidget(), win_.get());
+    }
+
+    void panelAndStatusFollowAnEditAndLeadToTheValue() {
+        // A fresh editor: five warnings, no error.
+        QTRY_COMPARE(overview_->statusLabel()->text(), u"エラー 0　警告 5"_s);
+        QCOMPARE(overview_->problemsList()->topLevelItemCount(), 5);
+        Editor& ed = win_->editor();
+        ed.setBasicText(AtcSound2, u"ATC9"_s);
+        QTRY_COMPARE(overview_->statusLabel()->text(), u"エラー 1　警告 4"_s);
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < overview_->problemsList()->topLevelItemCount(); ++i)
+            if (overview_->problemsList()->topLevelItem(i)->text(2) == u"ATC動作音2"_s)
+                item = overview_->problemsList()->topLevelItem(i);
+        QVERIFY(item);
+        QCOMPARE(item->text(0), u"基本初期設定"_s);
+        QVERIFY(item->text(3).endsWith(u"「列車/ATC9.wav」がありません"_s));
+        // Going there: the route section first, so that the move shows.
+        ed.navigation().shortcutClick(6);
+        emit overview_->problemsList()->itemActivated(item, 0);
+        QCOMPARE(ed.picture(u"Picture2"_s).top(), 0);
+        QCOMPARE(ed.focus(), u"Combo4(2)"_s);
+    }
+
+    void clickOnAStationGoesToItsRow() {
+        overview_->showDiagram();
+        QWidget* diagram = overview_->diagramWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(diagram));
+        auto* view = diagram->findChild<DiagramView*>(u"picDiagram"_s);
+        QVERIFY(view);
+        // The editor starts empty: two stations 800 m apart.
+        Editor& ed = win_->editor();
+        ed.document().routeData.setCell(1, 7, u"甲"_s);
+        ed.document().routeData.setCell(2, 7, u"乙"_s);
+        ed.document().routeData.setCell(2, 8, u"800"_s);
+        overview_->model().checkNow();
+        const DiagramLayout l = layoutDiagram(overview_->model().diagram(), QRectF(view->rect()));
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(qRound(l.x(800)), qRound(l.limits.center().y())));
+        const Table& t = ed.document().routeData;
+        QCOMPARE(t.row(), 2);
+        QCOMPARE(t.col(), 7);
+        QCOMPARE(ed.picture(u"Picture2"_s).top(), -47880);
+        QCOMPARE(ed.focus(), u"Text8"_s);
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QString root_;
+    std::unique_ptr<MainWindow> win_;
+    OverviewWidgets* overview_ = nullptr;
+};
+
+QTEST_MAIN(OverviewWindowTest)
+#include "test_overview_window.moc"

@@ -1,0 +1,440 @@
+// The route diagram (what it gathers from a route and where it draws it, read back from the
+// pictures), velmora-route chart, the runner's chart, and the problems model following edits.
+#include "app/editor.h"
+#include "app/script_runner.h"
+#include "diagram/route_diagram.h"
+#include "overview/overview_model.h"
+#include "routefile/route_file.h"
+#include "testsupport.h"
+
+#ifdef VELMORA_HAVE_SVG
+#include "diagram/svg/route_diagram_svg.h"
+#endif
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+// Sets route-data cells: {ID, column, text}.
+struct Cell {
+    int id;
+    int col;
+    const char* text;
+};
+RouteDocument route(std::initializer_list<Cell> cells) {
+    RouteDocument doc = RouteDocument::blank();
+    for (const Cell& c : cells)
+        doc.routeData.setCell(c.id + 1, c.col, QString::fromUtf8(c.text));
+    return doc;
+}
+
+// Three stations 1000 m and 2000 m apart; the middle one is passed.
+RouteDocument threeStations() {
+    return route({{0, 7, "始発"},
+                  {0, 9, "停車"},
+                  {1, 7, "通過駅"},
+                  {1, 8, "1000"},
+                  {1, 9, "通過"},
+                  {2, 7, "終点"},
+                  {2, 8, "2000"},
+                  {2, 9, "停車"}});
+}
+
+// The centres of the runs of pixels of one colour along row y.
+QList<int> runsOnRow(const QImage& image, int y, const QColor& colour) {
+    QList<int> centres;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        const bool on = x < image.width() && image.pixelColor(x, y) == colour;
+        if (on && start < 0) start = x;
+        if (!on && start >= 0) {
+            centres << (start + x - 1) / 2;
+            start = -1;
+        }
+    }
+    return centres;
+}
+
+// The topmost pixel of the (smoothed) profile line in column x within [top, bottom], or -1.
+int profileOnColumn(const QImage& image, int x, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.green() - c.red() > 40 && c.green() - c.blue() > 40) return y;
+    }
+    return -1;
+}
+
+QString steps(const RouteDiagram& d) {
+    QStringList out;
+    for (const DiagramLimit& l : d.limits)
+        out << u"%1-%2:%3%4"_s.arg(l.from).arg(l.to).arg(l.speed).arg(l.branch == 1   ? u"L"_s
+                                                                      : l.branch == 2 ? u"R"_s
+                                                                                      : QString());
+    return out.join(u' ');
+}
+
+QString events(const RouteDiagram& d) {
+    QStringList out;
+    for (const DiagramEvent& e : d.events)
+        out << u"%1:%2%3"_s.arg(e.distance).arg(e.code).arg(e.marked ? u"!"_s : QString());
+    return out.join(u' ');
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString err;
+};
+ToolRun runTool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_TOOLS_DIR "/velmora-route"), args);
+    ToolRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return r;
+    r.exitCode = p.exitCode();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+bool saveRoute(const RouteDocument& doc, const QString& path) {
+    const WriteResult w = writeRouteFile(doc);
+    return !w.error && !saveRouteFileBytes(w.bytes, path);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cell)
+
+class TestOverview : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+#ifdef VELMORA_HAVE_SVG
+        installRouteDiagramSvg();
+#endif
+    }
+
+    void stationTicksStandAtTheirDistances() {
+        const RouteDiagram d = buildRouteDiagram(threeStations());
+        QCOMPARE(d.stations.size(), 3);
+        QCOMPARE(d.start, 0.0);
+        QCOMPARE(d.end, 3000.0);
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        const int y = int(l.stations.bottom()) - 5;
+        const QList<int> stops = runsOnRow(image, y, diagram_colours::stop);
+        const QList<int> passes = runsOnRow(image, y, diagram_colours::pass);
+        QCOMPARE(stops.size(), 2);
+        QCOMPARE(passes.size(), 1);
+        // The first at the left end of the plot, the last at its right end, the passed one a third
+        // of the way: 1000 m of 3000 m.
+        QCOMPARE(stops[0], qRound(l.plot.left()));
+        QCOMPARE(stops[1], qRound(l.plot.right()));
+        QVERIFY(std::abs((passes[0] - stops[0]) * 3 - (stops[1] - stops[0])) <= 3);
+    }
+
+    void profileFollowsTheGradients() {
+        // Up 10 from 200 m, down 4 from 600 m, in a section of 1000 m.
+        RouteDocument doc = threeStations();
+        for (const Cell& c : {Cell{0, 16, "200"}, Cell{0, 17, "high"}, Cell{0, 18, "10"}, Cell{0, 19, "600"},
+                              Cell{0, 20, "low"}, Cell{0, 21, "4"}})
+            doc.routeData.setCell(c.id + 1, c.col, QString::fromUtf8(c.text));
+        const RouteDiagram d = buildRouteDiagram(doc);
+        const QList<DiagramProfilePoint> want = {{0, 0}, {200, 0}, {600, 10}, {600, 10}, {1000, 6}};
+        QCOMPARE(d.profile, want);
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        auto lineY = [&](double distance) {
+            return profileOnColumn(image, qRound(l.x(distance)), int(l.profile.top()),
+                                   int(l.profile.bottom()));
+        };
+        const int flat = lineY(100), rising = lineY(400), top = lineY(600), falling = lineY(900),
+                  after = lineY(2000);
+        QVERIFY(flat > 0 && rising > 0 && top > 0 && falling > 0 && after > 0);
+        QVERIFY2(rising < flat && top < rising, "up from 200 m");
+        QVERIFY2(falling > top && after > falling, "down from 600 m");
+    }
+
+    void speedLimitSteps_data() {
+        QTest::addColumn<QList<Cell>>("cells");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("events");
+        // Row ID 0's section is 1000 m long, ID 1's 2000 m.
+        QTest::newRow("limit and release")
+            << QList<Cell>{{0, 78, "100"}, {0, 79, "60"}, {0, 80, "500"}, {0, 81, "00"}} << u"100-500:60"_s
+            << QString();
+        QTest::newRow("to the section end")
+            << QList<Cell>{{0, 78, "100"}, {0, 79, "60"}} << u"100-1000:60"_s << QString();
+        QTest::newRow("one after another")
+            << QList<Cell>{{0, 79, "90"}, {0, 80, "300"}, {0, 81, "45"}, {0, 82, "700"}, {0, 83, "0"}}
+            << u"0-300:90 300-700:45"_s << QString();
+        QTest::newRow("turnouts left and right")
+            << QList<Cell>{{0, 78, "200"}, {0, 79, "351"}, {0, 80, "400"}, {0, 81, "602"}, {0, 82, "800"}}
+            << u"200-400:35L 400-800:60R"_s << QString();
+        QTest::newRow("events keep the limit") << QList<Cell>{{0, 78, "100"}, {0, 79, "80"},  {0, 80, "300"},
+                                                              {0, 81, "04"},  {0, 82, "600"}, {0, 83, "00"}}
+                                               << u"100-600:80"_s << u"300:4"_s;
+        QTest::newRow("dead section") << QList<Cell>{{0, 78, "100"}, {0, 79, "01"},  {0, 80, "200"},
+                                                     {0, 81, "02"},  {0, 82, "300"}, {0, 83, "03"}}
+                                      << QString() << u"100:1 200:2 300:3"_s;
+        QTest::newRow("a code not in the list is marked")
+            << QList<Cell>{{0, 78, "100"}, {0, 79, "50"}} << QString() << u"100:50!"_s;
+        // Slot 1 holds only until slot 2 begins (at 0, lifting it); slot 11 closes slot 10.
+        QTest::newRow("empty slots between, slot 11")
+            << QList<Cell>{{1, 79, "70"}, {1, 96, "500"}, {1, 97, "40"}, {1, 98, "900"}} << u"1500-1900:40"_s
+            << QString();
+        QTest::newRow("each section starts without a limit")
+            << QList<Cell>{{0, 78, "500"}, {0, 79, "60"}, {1, 78, "1000"}, {1, 79, "45"}}
+            << u"500-1000:60 2000-3000:45"_s << QString();
+    }
+
+    void speedLimitSteps() {
+        QFETCH(QList<Cell>, cells);
+        QFETCH(QString, steps);
+        QFETCH(QString, events);
+        RouteDocument doc = threeStations();
+        for (const Cell& c : cells)
+            doc.routeData.setCell(c.id + 1, c.col, QString::fromUtf8(c.text));
+        const RouteDiagram d = buildRouteDiagram(doc, checkRoute(doc));
+        QCOMPARE(::steps(d), steps);
+        QCOMPARE(::events(d), events);
+        // Each step is drawn at its speed over its stretch.
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        for (const DiagramLimit& lim : d.limits) {
+            const QColor got =
+                image.pixelColor(qRound(l.x((lim.from + lim.to) / 2)), qRound(l.speedY(lim.speed)));
+            QCOMPARE(got, diagram_colours::limit);
+        }
+    }
+
+    void errorsAreDrawnWhereTheyStandMarked() {
+        // A distance below 0 puts the station before the first one; the check calls it an error.
+        RouteDocument doc = threeStations();
+        doc.routeData.setCell(3, 8, u"-500"_s);
+        const RouteDiagram d = buildRouteDiagram(doc, checkRoute(doc));
+        QCOMPARE(d.stations[2].distance, 500.0);
+        QVERIFY(d.stations[2].marked);
+        QVERIFY(!d.stations[1].marked);
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        QCOMPARE(image.pixelColor(qRound(l.x(500)), int(l.stations.bottom()) - 5), diagram_colours::mark);
+    }
+
+    void emptyRouteDrawsAnAxisAndANote() {
+        const RouteDiagram d = buildRouteDiagram(RouteDocument::blank());
+        QVERIFY(d.stations.isEmpty());
+        QCOMPARE(d.note, u"路線データがありません（駅間距離の合計は 0 m です）"_s);
+        QCOMPARE(d.end - d.start, 1000.0);
+        const QImage image = renderRouteDiagram(d, QSize(800, 450));
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 800, 450));
+        QVERIFY(image.pixelColor(qRound(l.plot.center().x()), qRound(l.axisY)) !=
+                diagram_colours::background);
+        // One station without distances: the same axis, another note.
+        const RouteDiagram one = buildRouteDiagram(route({{0, 7, "駅"}}));
+        QCOMPARE(one.stations.size(), 1);
+        QCOMPARE(one.note, u"駅間距離が入っていません（駅間距離の合計は 0 m です）"_s);
+    }
+
+    void hoverNamesTheValuesAndTheStation() {
+        RouteDocument doc = threeStations();
+        doc.routeData.setCell(1, 78, u"100"_s);
+        doc.routeData.setCell(1, 79, u"60"_s);
+        const RouteDiagram d = buildRouteDiagram(doc);
+        const QRectF area(0, 0, 1600, 900);
+        const DiagramLayout l = layoutDiagram(d, area);
+        const DiagramHit atStation = hitRouteDiagram(d, area, QPointF(l.x(1000) + 2, l.limits.center().y()));
+        QCOMPARE(atStation.stationRow, 2);
+        QVERIFY2(atStation.text.contains(u"通過駅"_s), qPrintable(atStation.text));
+        const DiagramHit between = hitRouteDiagram(d, area, QPointF(l.x(500), l.limits.center().y()));
+        QCOMPARE(between.stationRow, -1);
+        QVERIFY2(between.text.contains(u"制限 60 km/h"_s), qPrintable(between.text));
+        QVERIFY(!hitRouteDiagram(d, area, QPointF(2, 2)).inPlot);
+    }
+
+    void chartCommand() {
+        const QString in = dir_.filePath(u"three.csv"_s);
+        QVERIFY(saveRoute(threeStations(), in));
+        const QString svg = dir_.filePath(u"three.svg"_s);
+        ToolRun r = runTool({u"chart"_s, in, svg});
+        QCOMPARE(r.exitCode, 0);
+        // The station names are text elements, in route order.
+        const QString text = QString::fromUtf8(test::readAll(svg));
+        QStringList names;
+        static const QRegularExpression element(u"<text[^>]*>([^<]*)</text>"_s);
+        for (const QRegularExpressionMatch& m : element.globalMatch(text))
+            if (QStringList{u"始発"_s, u"通過駅"_s, u"終点"_s}.contains(m.captured(1)))
+                names << m.captured(1);
+        QCOMPARE(names, (QStringList{u"始発"_s, u"通過駅"_s, u"終点"_s}));
+        QVERIFY(text.contains(u"width=\"1600"_s) || text.contains(u"viewBox=\"0 0 1600 900\""_s));
+
+        const QString png = dir_.filePath(u"three.png"_s);
+        r = runTool({u"chart"_s, u"--size"_s, u"800x450"_s, in, png});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QImage(png).size(), QSize(800, 450));
+        QCOMPARE(runTool({u"chart"_s, in, png}).exitCode, 0);
+        QCOMPARE(QImage(png).size(), kDefaultDiagramSize);
+    }
+
+    void chartCommandRefuses_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no size") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size"_s} << 2;
+        QTest::newRow("size not WxH") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size=16x"_s} << 2;
+        QTest::newRow("size too small") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size=10x10"_s} << 2;
+        QTest::newRow("other picture kind") << QStringList{u"IN"_s, u"OUT.jpg"_s} << 2;
+        QTest::newRow("one argument") << QStringList{u"IN"_s} << 2;
+        QTest::newRow("unreadable route") << QStringList{u"MISSING"_s, u"OUT.png"_s} << 1;
+        QTest::newRow("unwritable picture") << QStringList{u"IN"_s, u"NODIR/OUT.png"_s} << 1;
+    }
+
+    void chartCommandRefuses() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        const QString in = dir_.filePath(u"refuse.csv"_s);
+        QVERIFY(saveRoute(threeStations(), in));
+        for (QString& a : args) {
+            if (a == u"IN") a = in;
+            if (a.startsWith(u"OUT") || a.startsWith(u"NODIR") || a == u"MISSING") a = dir_.filePath(a);
+        }
+        const ToolRun r = runTool(QStringList{u"chart"_s} + args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY(!QFile::exists(dir_.filePath(u"OUT.png"_s)));
+    }
+
+    void runnerChartsTheRouteBeingEdited() {
+        const QString svg = dir_.filePath(u"runner.svg"_s);
+        const QString png = dir_.filePath(u"runner.png"_s);
+        int rc = -1;
+        const QString out = ScriptRunner::runToString(
+            dir_.path(),
+            u"click MSFlexGrid5 1 7\ntype Text8 \"起点\"\nchart \"%1\"\nchart \"%2\"\n"_s.arg(svg, png), &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(out, QString());
+        QVERIFY(QString::fromUtf8(test::readAll(svg)).contains(u">起点</text>"_s));
+        QCOMPARE(QImage(png).size(), kDefaultDiagramSize);
+        ScriptRunner::runToString(dir_.path(), u"chart \"%1\"\n"_s.arg(dir_.filePath(u"x.gif"_s)), &rc);
+        QCOMPARE(rc, 2);
+    }
+
+    void problemsFollowEditsAfterAPause() {
+        ScriptRunner runner(dir_.path());
+        Editor& ed = runner.editor();
+        ed.formLoad();
+        OverviewModel model(ed);
+        model.checkNow();
+        const int warnings = model.count(CheckSeverity::Warning);
+        QCOMPARE(model.count(CheckSeverity::Error), 0);
+        QCOMPARE(model.statusText(), u"エラー 0　警告 %1"_s.arg(warnings));
+        QSignalSpy updated(&model, &OverviewModel::updated);
+        // Several edits in a row make one check, after the pause.
+        ed.setBasicText(AtcSound2, u"A"_s);
+        ed.setBasicText(AtcSound2, u"AT"_s);
+        ed.setBasicText(AtcSound2, u"ATC"_s);
+        QVERIFY(model.pending());
+        QCOMPARE(updated.count(), 0);
+        QTRY_VERIFY(!model.pending());
+        QCOMPARE(updated.count(), 1);
+        // Now a missing file, named from the install folder.
+        QCOMPARE(model.count(CheckSeverity::Error), 1);
+        const auto error =
+            std::find_if(model.problems().begin(), model.problems().end(),
+                         [](const RouteProblem& p) { return p.severity == CheckSeverity::Error; });
+        QVERIFY2(error->message.endsWith(u"「ATC」: 「列車/ATC.wav」がありません"_s),
+                 qPrintable(error->message));
+        QCOMPARE(model.count(CheckSeverity::Warning), warnings - 1);
+        QCOMPARE(model.diagram().note.isEmpty(), false);
+        // The place columns of the panel.
+        const ProblemPlace place = OverviewModel::placeOf(*error, model.document());
+        QCOMPARE(place.table, u"基本初期設定"_s);
+        QCOMPARE(place.column, u"ATC動作音2"_s);
+        // An edit that fixes it removes it; an event that changes nothing checks nothing.
+        ed.setBasicText(AtcSound2, QString());
+        QTRY_COMPARE(model.count(CheckSeverity::Error), 0);
+        const int before = updated.count();
+        ed.button(u"Command7(6)"_s).click();
+        QTRY_VERIFY(!model.pending());
+        QCOMPARE(updated.count(), before);
+    }
+
+    void slowChecksRunOffTheThreadOnACopy() {
+        ScriptRunner runner(dir_.path());
+        Editor& ed = runner.editor();
+        ed.formLoad();
+        OverviewModel model(ed);
+        model.setInlineBudgetMs(-1);
+        model.checkNow();
+        QSignalSpy updated(&model, &OverviewModel::updated);
+        ed.setBasicText(AtcSound2, u"ATC"_s);
+        QTRY_VERIFY(!model.pending());
+        QCOMPARE(updated.count(), 1);
+        QVERIFY(model.lastRanOffThread());
+        QCOMPARE(model.count(CheckSeverity::Error), 1);
+        QCOMPARE(model.document().basic[AtcSound2], u"ATC"_s);
+        // An edit after a check has set off: the newest route is the one that ends up checked.
+        ed.setBasicText(AtcSound3, u"ATC"_s);
+        QTest::qWait(OverviewModel::kDelayMs + 20);
+        ed.setBasicText(AtcSound2, QString());
+        QTRY_VERIFY(!model.pending());
+        QCOMPARE(model.document().basic[AtcSound2], QString());
+        QCOMPARE(model.document().basic[AtcSound3], u"ATC"_s);
+        QCOMPARE(model.count(CheckSeverity::Error), 1);
+    }
+
+    void gotoCellShowsTheCell_data() {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<int>("oncoming");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("canvas");
+        QTest::newRow("last station column of an oncoming table")
+            << int(TableKind::Oncoming) << 4 << 3 << 44 << -10440;
+        QTest::newRow("last limit start of the last route row")
+            << int(TableKind::RouteData) << 0 << 36 << 98 << -47880;
+        QTest::newRow("special far scenery end") << int(TableKind::RouteData) << 0 << 20 << 75 << -47880;
+        QTest::newRow("station table") << int(TableKind::Station) << 0 << 10 << 5 << -25080;
+        QTest::newRow("last far scenery row") << int(TableKind::FarScenery) << 0 << 50 << 1 << -38880;
+    }
+
+    void gotoCellShowsTheCell() {
+        QFETCH(int, table);
+        QFETCH(int, oncoming);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, canvas);
+        ScriptRunner runner(dir_.path());
+        Editor& ed = runner.editor();
+        ed.formLoad();
+        OverviewModel model(ed);
+        const TableKind kind = TableKind(table);
+        model.gotoCell(kind, oncoming, row, col);
+        QCOMPARE(ed.picture(u"Picture2"_s).top(), canvas);
+        const Table& t = ed.gridOf(kind, oncoming).table();
+        QCOMPARE(t.row(), row);
+        QCOMPARE(t.col(), col);
+        if (kind == TableKind::Oncoming) QCOMPARE(ed.entry().currentOncoming, oncoming);
+        // In view: the column stands right of the frozen ones within the grid's width, the row
+        // at or below the top row and within the rows the grid shows.
+        QVERIFY(col < t.fixedCols() || (t.leftCol() <= col && t.leftCol() >= t.fixedCols()));
+        int twips = 0;
+        for (int c = 0; c < t.fixedCols(); ++c)
+            twips += t.colWidth(c);
+        for (int c = t.leftCol(); c <= col; ++c)
+            twips += t.colWidth(c);
+        QVERIFY2(twips / 15 <= 922, qPrintable(QString::number(twips / 15)));
+        QVERIFY(t.topRow() <= row);
+        QVERIFY(row - t.topRow() < 33);
+    }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(TestOverview)
+#include "test_overview.moc"
