@@ -14,6 +14,7 @@
 //   bench_window wheel ROOT WORKDIR        one wheel notch over the canvas and over the route grid
 //                                          (the slower), with the full route loaded, until repainted
 //   bench_window zoom ROOT WORKDIR         one zoom step of the whole window, re-laid out and repainted
+//   bench_window diagram ROOT WORKDIR      the route diagram of the full route repainted in its window
 //   bench_window viewer ROOT SECONDS       process CPU time of the running Viewer vs wall time
 //   bench_window viewer-latency ROOT       a character typed into a position box until the
 //                                          Viewer's frame that shows it is painted
@@ -29,8 +30,10 @@
 #include "app/widgets/fonts.h"
 #include "app/widgets/grid_view.h"
 #include "app/widgets/main_window.h"
+#include "app/widgets/overview_widgets.h"
 #include "app/widgets/viewer_window.h"
 #include "assets/asset_paths.h"
+#include "overview/overview_model.h"
 #include "routefile/cp932.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
@@ -662,6 +665,54 @@ int zoom(const QString& root, const QString& work) {
     return 0;
 }
 
+// ---- the route diagram
+
+int diagram(const QString& root, const QString& work) {
+    const QString path = writeFullRoute(work);
+    PaintWatch watch;
+    MainWindow window(root);
+    showAndPaint(window, watch);
+    if (path.isEmpty() || !loadFullRoute(window, watch, path)) {
+        std::fprintf(stderr, "diagram: the route was not loaded\n");
+        return 1;
+    }
+    auto* overview = window.findChild<OverviewWidgets*>();
+    if (!overview) {
+        std::fprintf(stderr, "diagram: the window has no route diagram\n");
+        return 1;
+    }
+    overview->model().checkNow();
+    CpuTimer t;
+    t.start();
+    int before = watch.paints;
+    overview->showDiagram();
+    settle(watch, before);
+    const double opened = seconds(t);
+    auto* view = overview->diagramWindow()->findChild<DiagramView*>();
+    if (!view || !view->isVisible()) {
+        std::fprintf(stderr, "diagram: the diagram is not shown\n");
+        return 1;
+    }
+    // The diagram painted again in its window, as after each edit: the slowest of ten, the first
+    // round warming the caches.
+    double worst = 0;
+    for (int rep = 0; rep < 11; ++rep) {
+        before = watch.paints;
+        t.start();
+        view->update();
+        if (settle(watch, before) == 0) {
+            std::fprintf(stderr, "diagram: the diagram did not repaint\n");
+            return 1;
+        }
+        if (rep > 0)
+            worst = std::max(worst, seconds(t));
+    }
+    std::printf("INFO diagram: %d x %d pixels; window opened and first painted %.1f ms; repainted %.2f ms\n",
+                view->width(), view->height(), opened * 1e3, worst * 1e3);
+    result("diagram", worst, 1.0 / 60.0);
+    return 0;
+}
+
 // ---- the Viewer
 
 // Every layer in view: both backgrounds, a station, an oncoming train, the crew car, the track
@@ -941,13 +992,15 @@ int main(int argc, char** argv) {
     if (mode == u"viewer-latency"_s && args.size() == 2) return viewerLatency(args[1]);
     if (mode == u"wheel"_s && args.size() == 3) return wheel(args[1], args[2]);
     if (mode == u"zoom"_s && args.size() == 3) return zoom(args[1], args[2]);
+    if (mode == u"diagram"_s && args.size() == 3)
+        return diagram(args[1], args[2]);
     if (mode == u"memory-floor"_s) return memoryFloor();
     if (mode == u"memory"_s && args.size() == 2) return memory(args[1]);
     if (mode == u"slides"_s && args.size() == 2) return slides(args[1]);
     std::fprintf(
         stderr,
         "usage: bench_window "
-        "startup-floor|startup|scans|loadsave|wheel|zoom|viewer|viewer-latency|memory-floor|memory|slides|"
+        "startup-floor|startup|scans|loadsave|wheel|zoom|diagram|viewer|viewer-latency|memory-floor|memory|slides|"
         "make-scan-root ...\n");
     return 2;
 }
