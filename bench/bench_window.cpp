@@ -145,6 +145,7 @@ Q_NEVER_INLINE int settle(PaintWatch& watch, int paintsBefore) {
 void answerDialogs(MainWindow& w, const QString& path) {
     w.ui().answerMessage = [](const QString&, const QString&, MessageIcon) {};
     w.ui().answerFileDialog = [path](FileDialogMode) { return path; };
+    w.ui().answerSave = [](const QString&) { return SaveChoice::Discard; };
 }
 
 // ---- start-up

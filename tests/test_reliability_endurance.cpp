@@ -84,7 +84,7 @@ public:
     void setGridSizes(const QMap<QString, QPair<int, int>>& sizes) { gridSizes_ = sizes; }
 
     QString next() {
-        switch (pick(20)) {
+        switch (pick(21)) {
         case 0: case 1: case 2: {
             const QString box = any(boxes_);
             switch (pick(4)) {
@@ -135,8 +135,16 @@ public:
             if (pick(25) == 0)
                 return u"file \"%1/work.csv\"\nclick Command2"_s.arg(tmp_);
             if (pick(25) == 0)
-                return u"file \"%1/work.csv\"\nclick Command1"_s.arg(tmp_);
+                // Discard, so that the queued file is the one the load takes.
+                return u"answer discard\nfile \"%1/work.csv\"\nclick Command1"_s.arg(tmp_);
             return u"print viewer StationRow"_s;
+        case 19: {
+            // Undo and redo in runs, as people use them: a few steps back, sometimes forward again.
+            QStringList steps;
+            for (int i = 1 + pick(4); i > 0; --i)
+                steps << (pick(3) ? u"undo"_s : u"redo"_s);
+            return steps.join(u'\n');
+        }
         default: return u"click "_s + any(buttons_);
         }
     }

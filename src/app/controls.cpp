@@ -30,9 +30,17 @@ void Control::setEnabled(bool enabled) {
     emit changed();
 }
 
+void TextBox::setTextQuietly(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    emit changed();
+}
+
 void TextBox::setText(const QString& text) {
     if (text == text_)
         return;
+    emit textChanging();
     text_ = text;
     emit changed();
     emit textChanged();
@@ -162,14 +170,23 @@ void ComboBox::clear() {
 void ComboBox::setText(const QString& text) {
     if (text == text_)
         return;
+    emit textChanging();
     text_ = text;
     emit changed();
     emit textChanged();
 }
 
+void ComboBox::setTextQuietly(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    emit changed();
+}
+
 void ComboBox::choose(int i) {
     if (i < 0 || i >= items_.size())
         return;
+    emit aboutToChoose();
     setText(items_[i]);
     emit chosen();
 }

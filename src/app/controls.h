@@ -52,8 +52,12 @@ public:
     explicit TextBox(const QString& name, QObject* parent = nullptr) : Control(name, ControlKind::TextBox, parent) {}
     const QString& text() const { return text_; }
     void setText(const QString& text);
+    // Undo writes back an earlier text: views follow, no change reaction runs.
+    void setTextQuietly(const QString& text);
 
 signals:
+    // Raised before the text changes, so that the text before an action can be kept.
+    void textChanging();
     void textChanged();
 
 private:
@@ -131,10 +135,15 @@ public:
     // reactions run in the same order as for a pick from the opened list. Nothing happens on
     // an empty list or when the step would not move.
     void step(int delta);
+    // Undo writes back an earlier text: views follow, no change reaction runs.
+    void setTextQuietly(const QString& text);
 
 signals:
     void droppedDown();
+    // Raised before a choice takes its text, so that the text and the choice are one action.
+    void aboutToChoose();
     void chosen();
+    void textChanging();
     void textChanged();
 
 private:

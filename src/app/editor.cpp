@@ -5,9 +5,15 @@
 #include "entry/entry_controller.h"
 #include "help/help_controller.h"
 #include "help/navigation_controller.h"
+#include "history/file_watch.h"
+#include "history/history.h"
+#include "history/recovery_store.h"
 #include "routefile/file_controller.h"
 #include "sound/sound_controller.h"
 #include "viewer/viewer.h"
+
+#include <QFileInfo>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,6 +22,9 @@ namespace velmora {
 Editor::Editor(EditorUi& ui, const QString& assetRoot, QObject* parent)
     : QObject(parent), ui_(ui), paths_(assetRoot) {
     createControls();
+    // The history sees each control event before any handler and after all of them.
+    history_ = std::make_unique<History>(*this);
+    history_->attachFirst();
     viewerModel_ = std::make_unique<Viewer>(static_cast<ViewerHost&>(*this));
     viewer_ = viewerModel_.get();
     // Construction order is the order in which handlers of a shared event run.
@@ -31,6 +40,27 @@ Editor::Editor(EditorUi& ui, const QString& assetRoot, QObject* parent)
         viewerOpen = 1;
         callViewerMain();
     });
+    history_->attachLast();
+
+    fileWatch_ = std::make_unique<FileWatch>();
+    connect(fileWatch_.get(), &FileWatch::changedExternally, this, &Editor::diskChanged);
+    connect(history_.get(), &History::modifiedChanged, this, [this](bool modified) {
+        // Back to the saved route: nothing is left to recover.
+        if (!modified && recovery_)
+            recovery_->remove();
+        emit modifiedChanged(modified);
+        emit titleChanged();
+    });
+    connect(history_.get(), &History::routeChanged, this, &Editor::routeChanged);
+    connect(history_.get(), &History::idle, this, [this] {
+        if (std::exchange(diskChangePending_, false))
+            diskChanged();
+    });
+    // At most one recovery write every 30 seconds while the route is modified.
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(30'000);
+    connect(recoveryTimer_, &QTimer::timeout, this, [this] { writeRecovery(); });
 }
 
 Editor::~Editor() = default;
@@ -156,14 +186,143 @@ void Editor::setUpControls() {
 }
 
 void Editor::formLoad() {
+    // The start values are no change of the route.
+    history_->begin();
     setUpControls();
     assets_->listAssetFolders();
     label(u"Label9"_s).setCaption(
         u"※乗務車両及びライト画像をViewerで確認する場合は,Viewerを起動後、再度コンボボックス内の各ファイルをクリックしてください"_s);
     label(u"Label12"_s).setCaption(u"※ATC動作音2及びATC動作音3は必ず設定してください(HelpWindow参照)"_s);
+    history_->end();
+    history_->stack().clear();
+    if (!dataDir_.isEmpty())
+        recovery_ = std::make_unique<RecoveryStore>(dataDir_);
 }
 
-void Editor::quit() { ui_.quit(); }
+void Editor::quit() {
+    if (!confirmDiscard())
+        return;
+    recoveryTimer_->stop();
+    if (recovery_) {
+        // A route thrown away on purpose is still kept among the discarded ones.
+        if (isModified())
+            recovery_->discardOwn();
+        else
+            recovery_->remove();
+        recovery_->wait();
+    }
+    ui_.quit();
+}
+
+bool Editor::isModified() const {
+    return history_->isModified();
+}
+
+bool Editor::confirmDiscard() {
+    if (!isModified())
+        return true;
+    switch (ui_.askSave(u"変更を保存しますか？"_s, u"VelmoraMaker"_s)) {
+    case SaveChoice::Save:
+        return files_->save();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void Editor::setCurrentFile(const QString& path) {
+    if (path == currentFile_)
+        return;
+    currentFile_ = path;
+    if (path.isEmpty())
+        fileWatch_->clear();
+    else if (path != fileWatch_->path())
+        fileWatch_->setFileAsOnDisk(path);
+    emit titleChanged();
+}
+
+void Editor::fileKnown(const QString& path, const QByteArray& bytes) {
+    fileWatch_->setFile(path, bytes);
+    setCurrentFile(path);
+}
+
+QString Editor::windowTitle() const {
+    if (currentFile_.isEmpty())
+        return u"VelmoraMaker[*]"_s;
+    return QFileInfo(currentFile_).fileName() + u"[*] - VelmoraMaker"_s;
+}
+
+QString Editor::displayTitle() const {
+    QString t = windowTitle();
+    t.replace(u"[*]"_s, isModified() ? u"*"_s : QString());
+    return t;
+}
+
+void Editor::undo() {
+    history_->undo();
+}
+void Editor::redo() {
+    history_->redo();
+}
+
+void Editor::routeChanged() {
+    if (recovery_ && isModified() && !recoveryTimer_->isActive())
+        recoveryTimer_->start();
+}
+
+void Editor::writeRecovery(bool wait) {
+    if (!recovery_)
+        return;
+    if (isModified())
+        recovery_->write(gatherDocument(), currentFile_);
+    else
+        recovery_->remove();
+    if (wait)
+        recovery_->wait();
+}
+
+void Editor::offerRecovery() {
+    if (!recovery_)
+        return;
+    const auto found = recovery_->takeAbandoned();
+    if (!found)
+        return;
+    if (!ui_.question(u"前回保存されなかった変更があります。復元しますか？"_s, u"VelmoraMaker"_s)) {
+        recovery_->discardFound(*found);
+        return;
+    }
+    if (!found->error.isEmpty()) {
+        ui_.message(u"復元できませんでした。"_s + u'\n' + found->error, u"ERROR"_s, MessageIcon::Exclamation);
+        recovery_->discardFound(*found);
+        return;
+    }
+    {
+        History::Scope action(*history_);
+        files_->apply(found->document);
+    }
+    setCurrentFile(found->file);
+    history_->resetModified();
+    recovery_->adopt(*found);
+}
+
+void Editor::checkDisk() {
+    fileWatch_->check();
+}
+
+void Editor::diskChanged() {
+    // Not in the middle of another action: the question waits until it has ended.
+    if (history_->busy()) {
+        diskChangePending_ = true;
+        return;
+    }
+    const QString path = fileWatch_->path();
+    if (path.isEmpty() ||
+        !ui_.question(u"ファイルが他のプログラムで変更されました。読み込み直しますか？"_s, u"VelmoraMaker"_s))
+        return;
+    files_->load(path);
+}
 
 void Editor::callViewerMain() {
     if (viewer_)

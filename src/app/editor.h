@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 namespace velmora {
@@ -22,6 +23,9 @@ class SoundBackend;
 class NavigationController;
 class HelpController;
 class Viewer;
+class History;
+class RecoveryStore;
+class FileWatch;
 
 // The main window without its widgets: it owns the controls (whose texts hold the basic
 // settings), the route tables behind the grids, the entry state, the Viewer scene and the
@@ -34,8 +38,38 @@ public:
 
     // Form_Load: table set-up, the asset folder lists and the two notes.
     void formLoad();
-    // "終了" and closing the main window.
+    // "終了" and closing the main window: asks first when the route is modified.
     void quit();
+
+    // ---- Never losing work
+    // Whether the route may be thrown away now: true at once when it is not modified; otherwise
+    // asks "変更を保存しますか？" — 保存 runs Save (true only when it saved), 保存しない gives true,
+    // キャンセル false. Every command that replaces or ends the route calls this first.
+    bool confirmDiscard();
+    // The route differs from the file last loaded or saved (or was never saved).
+    bool isModified() const;
+    // The route file last loaded or saved; empty before either.
+    QString currentFile() const { return currentFile_; }
+    void setCurrentFile(const QString& path);
+    // Load and Save tell which bytes the file holds now: the file is watched from then on.
+    void fileKnown(const QString& path, const QByteArray& bytes);
+    // "VelmoraMaker" or "NAME.csv - VelmoraMaker", with Qt's [*] where the modified mark goes;
+    // displayTitle() is the title as shown, the mark put in or left out.
+    QString windowTitle() const;
+    QString displayTitle() const;
+    History& history() { return *history_; }
+    void undo();
+    void redo();
+    // The folder of recovery files (empty: none are written). Set before formLoad.
+    void setDataDir(const QString& dir) { dataDir_ = dir; }
+    QString dataDir() const { return dataDir_; }
+    // At start: a recovery file left by an editor that did not end is offered back.
+    void offerRecovery();
+    // Writes the recovery file now (the timer's work); wait: until it is on disk.
+    void writeRecovery(bool wait = false);
+    FileWatch& fileWatch() { return *fileWatch_; }
+    // Looks at the watched file now (where no event loop runs, before each scripted action).
+    void checkDisk();
 
     EditorUi& ui() { return ui_; }
 
@@ -111,7 +145,14 @@ public:
     // AllClear(i).
     void allClearClick(int i);
 
+signals:
+    void titleChanged();
+    void modifiedChanged(bool modified);
+
 private:
+    void diskChanged();
+    void routeChanged();
+
     template <typename T> T& typed(const QString& name) const;
     void createControls();
     void setUpControls();
@@ -132,6 +173,13 @@ private:
     std::unique_ptr<SoundController> sound_;
     std::unique_ptr<NavigationController> navigation_;
     std::unique_ptr<HelpController> help_;
+    std::unique_ptr<History> history_;
+    std::unique_ptr<RecoveryStore> recovery_;
+    std::unique_ptr<FileWatch> fileWatch_;
+    QTimer* recoveryTimer_ = nullptr;
+    QString currentFile_;
+    QString dataDir_;
+    bool diskChangePending_ = false;
 };
 
 } // namespace velmora

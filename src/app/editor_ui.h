@@ -6,6 +6,8 @@ namespace velmora {
 
 enum class MessageIcon { Exclamation, Information, Critical };
 enum class FileDialogMode { Open, Save };
+// The answers to "変更を保存しますか？": 保存, 保存しない, キャンセル.
+enum class SaveChoice { Save, Discard, Cancel };
 
 // Everything the editor needs from a person: the window implements it with real dialogs,
 // tests and the script runner with a script of answers.
@@ -16,6 +18,11 @@ public:
     virtual void message(const QString& text, const QString& title, MessageIcon icon) = 0;
     // A modal Yes/No question; true for Yes.
     virtual bool question(const QString& text, const QString& title) = 0;
+    // The three-way question before a modified route is discarded. A person-less stand-in that
+    // knows only Yes/No saves on Yes.
+    virtual SaveChoice askSave(const QString& text, const QString& title) {
+        return question(text, title) ? SaveChoice::Save : SaveChoice::Discard;
+    }
     // The file dialog with one filter entry ".csv|*.csv"; returns the path, or empty when cancelled.
     virtual QString fileDialog(FileDialogMode mode, const QString& filter) = 0;
     // The keyboard focus moved to a control (the editor keeps the name too).

@@ -6,13 +6,19 @@
 //   click CONTROL | click GRID ROW COL | click LIST ITEM       dblclick GRID ROW COL | LIST [ITEM] | LABEL
 //   select LIST ITEM...   type|set BOX "text"   clear BOX   backspace BOX N   dropdown COMBO
 //   choose COMBO ITEM   hover LABEL   scroll GRID   press Y   move Y   release
-//   answer yes|no   file "PATH"|cancel   close main|Viewer   click Viewer.Command1(N)   frame "PATH.png"
+//   answer yes|no|save|discard|cancel   file "PATH"|cancel   close main|Viewer   click Viewer.Command1(N)
+//   frame "PATH.png"   undo   redo   recover
 //   print CONTROL | GRID ROW COL | GRID | fillrow GRID COL | boxrow BOX | pickcolumn oncoming|route
 //         | selectedlimit | oncoming | focus | progress | help | simplehelp | canvas | panels
-//         | viewer [FIELD...] | problems
+//         | viewer [FIELD...] | problems | modified | title
 //   goto problem K (1-based, as print problems counts)   chart "PATH.svg|PATH.png"
-//   Output: MSG TITLE ICON TEXT, ASK TITLE TEXT -> yes|no, FILE open|save -> PATH|cancel,
-//   VIEWER Main|IndexLoad, SOUND prepare|play CHANNEL [PATH], and the printed values.
+//   Output: MSG TITLE ICON TEXT, ASK TITLE TEXT -> yes|no, ASK VelmoraMaker 変更を保存しますか？ ->
+//   save|discard|cancel, FILE open|save -> PATH|cancel, VIEWER Main|IndexLoad,
+//   SOUND prepare|play CHANNEL [PATH], and the printed values.
+//   "close main" goes through the save question. With --data-dir, the question about a recovery
+//   file left by an editor that did not end comes before the first command other than "answer";
+//   "recover" writes the recovery file at once. Before each command the loaded or saved file is
+//   looked at, so a change by another program asks its question there.
 //   A script error prints "ERROR line N: ..." on standard error and ends the run with status 2.
 #include "app/script_runner.h"
 
@@ -59,8 +65,9 @@ QString channelName(SoundChannel c) {
 
 } // namespace
 
-ScriptRunner::ScriptRunner(const QString& assetRoot) : assetRoot_(assetRoot) {
+ScriptRunner::ScriptRunner(const QString& assetRoot, const QString& dataDir) : assetRoot_(assetRoot) {
     editor_ = std::make_unique<Editor>(static_cast<EditorUi&>(*this), assetRoot);
+    editor_->setDataDir(dataDir);
     editor_->setViewer(static_cast<ViewerPort*>(this));
     editor_->setSoundBackend(static_cast<SoundBackend*>(this));
 }
@@ -156,11 +163,37 @@ QString ScriptRunner::relativeToRoot(const QString& path) const {
 }
 
 int ScriptRunner::run(const QString& script, QTextStream& out, QTextStream& err) {
+    const QStringList lines = script.split(u'\n');
+    qsizetype next = 0;
+    return runLines(
+        [&]() -> std::optional<QString> {
+            if (next >= lines.size())
+                return std::nullopt;
+            return lines[next++];
+        },
+        out, err);
+}
+
+int ScriptRunner::run(QTextStream& in, QTextStream& out, QTextStream& err) {
+    return runLines(
+        [&]() -> std::optional<QString> {
+            QString line;
+            if (!in.readLineInto(&line))
+                return std::nullopt;
+            return line;
+        },
+        out, err);
+}
+
+int ScriptRunner::runLines(const std::function<std::optional<QString>()>& next, QTextStream& out,
+                           QTextStream& err) {
     out_ = &out;
     editor_->formLoad();
-    const QStringList lines = script.split(u'\n');
-    for (int n = 0; n < lines.size(); ++n) {
-        QString line = lines[n];
+    for (int n = 0;; ++n) {
+        const std::optional<QString> read = next();
+        if (!read)
+            break;
+        QString line = *read;
         if (line.endsWith(u'\r'))
             line.chop(1);
         const QString trimmed = line.trimmed();
@@ -170,6 +203,14 @@ int ScriptRunner::run(const QString& script, QTextStream& out, QTextStream& err)
             const auto words = tokenize(trimmed);
             if (!words)
                 fail(u"unterminated text"_s);
+            if (words->value(0) != u"answer") {
+                // The recovery question comes before the first action, after its queued answer.
+                if (!std::exchange(recoveryOffered_, true))
+                    editor_->offerRecovery();
+                editor_->checkDisk();
+                if (!pendingError_.isEmpty())
+                    fail(std::exchange(pendingError_, QString()));
+            }
             execute(*words);
             if (!pendingError_.isEmpty())
                 fail(std::exchange(pendingError_, QString()));
@@ -180,6 +221,7 @@ int ScriptRunner::run(const QString& script, QTextStream& out, QTextStream& err)
             out_ = nullptr;
             return 2;
         }
+        out.flush();
         if (quit_)
             break;
     }
@@ -361,9 +403,22 @@ void ScriptRunner::execute(const QStringList& w) {
         editor_->picture(u"Picture2"_s).mouseUp();
     } else if (cmd == u"answer") {
         need(2);
-        if (w[1] != u"yes" && w[1] != u"no")
-            fail(u"answer yes or no"_s);
-        answers_.push_back(w[1] == u"yes");
+        if (w[1] == u"yes" || w[1] == u"no")
+            answers_.push_back(w[1] == u"yes");
+        else if (w[1] == u"save")
+            saveAnswers_.push_back(SaveChoice::Save);
+        else if (w[1] == u"discard")
+            saveAnswers_.push_back(SaveChoice::Discard);
+        else if (w[1] == u"cancel")
+            saveAnswers_.push_back(SaveChoice::Cancel);
+        else
+            fail(u"answer yes, no, save, discard or cancel"_s);
+    } else if (cmd == u"undo") {
+        editor_->undo();
+    } else if (cmd == u"redo") {
+        editor_->redo();
+    } else if (cmd == u"recover") {
+        editor_->writeRecovery(true);
     } else if (cmd == u"file") {
         need(2);
         files_.push_back(w[1] == u"cancel" ? QString() : textArg(w[1]));
@@ -416,6 +471,10 @@ void ScriptRunner::print(const QStringList& w) {
             fail(u"print pickcolumn oncoming|route"_s);
     } else if (what == u"selectedlimit") {
         emitLine(u"selectedlimit: "_s + (e.selectedLimit ? QString::number(*e.selectedLimit) : u"none"_s));
+    } else if (what == u"modified") {
+        emitLine(u"modified: "_s + (editor_->isModified() ? u"1"_s : u"0"_s));
+    } else if (what == u"title") {
+        emitLine(u"title: "_s + jsonString(editor_->displayTitle()));
     } else if (what == u"oncoming") {
         emitLine(u"oncoming: %1"_s.arg(e.currentOncoming));
     } else if (what == u"problems") {
@@ -560,6 +619,21 @@ bool ScriptRunner::question(const QString& text, const QString& title) {
     answers_.pop_front();
     emitLine(u"ASK %1 %2 -> %3"_s.arg(title, escapeLineBreaks(text), yes ? u"yes"_s : u"no"_s));
     return yes;
+}
+
+SaveChoice ScriptRunner::askSave(const QString& text, const QString& title) {
+    if (saveAnswers_.empty()) {
+        if (pendingError_.isEmpty())
+            pendingError_ = u"no answer save|discard|cancel queued for the question "_s + text;
+        return SaveChoice::Cancel;
+    }
+    const SaveChoice choice = saveAnswers_.front();
+    saveAnswers_.pop_front();
+    const QString answer = choice == SaveChoice::Save      ? u"save"_s
+                           : choice == SaveChoice::Discard ? u"discard"_s
+                                                           : u"cancel"_s;
+    emitLine(u"ASK %1 %2 -> %3"_s.arg(title, text, answer));
+    return choice;
 }
 
 QString ScriptRunner::fileDialog(FileDialogMode mode, const QString&) {

@@ -22,12 +22,17 @@ class OverviewModel;
 // a behaviour without a display.
 class ScriptRunner : private EditorUi, private ViewerPort, private SoundBackend {
 public:
-    explicit ScriptRunner(const QString& assetRoot);
+    // dataDir: the folder of recovery files; empty (the default) writes none and offers none, so
+    // that a script never meets the files of a real editor.
+    explicit ScriptRunner(const QString& assetRoot, const QString& dataDir = QString());
     ~ScriptRunner() override;
 
     // Runs a whole script. Output lines go to out; a script error is written to err as
     // "ERROR line N: ..." and the result is 2; otherwise 0.
     int run(const QString& script, QTextStream& out, QTextStream& err);
+    // The same for lines as they arrive (standard input): each is run, and its output flushed,
+    // before the next is read.
+    int run(QTextStream& in, QTextStream& out, QTextStream& err);
     // Convenience for tests: the printed output, or the error line.
     static QString runToString(const QString& assetRoot, const QString& script, int* exitCode = nullptr);
 
@@ -42,6 +47,7 @@ private:
     struct Failure {
         QString message;
     };
+    int runLines(const std::function<std::optional<QString>()>& next, QTextStream& out, QTextStream& err);
     void execute(const QStringList& words);
     void print(const QStringList& words);
     void emitLine(const QString& line);
@@ -55,6 +61,7 @@ private:
     // EditorUi
     void message(const QString& text, const QString& title, MessageIcon icon) override;
     bool question(const QString& text, const QString& title) override;
+    SaveChoice askSave(const QString& text, const QString& title) override;
     QString fileDialog(FileDialogMode mode, const QString& filter) override;
     void quit() override;
     // ViewerPort
@@ -69,6 +76,10 @@ private:
     std::unique_ptr<OverviewModel> overview_;
     QTextStream* out_ = nullptr;
     std::deque<bool> answers_;
+    // The save question has its own queue: a script may queue its answer before a load or a
+    // close that turns out not to ask, without upsetting the Yes/No questions after it.
+    std::deque<SaveChoice> saveAnswers_;
+    bool recoveryOffered_ = false;
     std::deque<QString> files_;
     QString pendingError_;
     bool quit_ = false;

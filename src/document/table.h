@@ -65,6 +65,17 @@ public:
     TableListener* listener() const { return listener_; }
 
     bool sameCells(const Table& other) const { return rows_ == other.rows_ && cols_ == other.cols_ && cells_ == other.cells_; }
+    // Calls f(row, col) for each cell whose text differs from the same cell of other (same shape).
+    // Cells still shared with other are passed over without reading their text.
+    template <typename F> void forEachDifference(const Table& other, F f) const {
+        const QString* a = cells_.constData();
+        const QString* b = other.cells_.constData();
+        if (a == b || cells_.size() != other.cells_.size())
+            return;
+        for (qsizetype i = 0; i < cells_.size(); ++i)
+            if ((a[i].constData() != b[i].constData() || a[i].size() != b[i].size()) && a[i] != b[i])
+                f(int(i / cols_), int(i % cols_));
+    }
 
 private:
     int index(int row, int col) const { return row * cols_ + col; }

@@ -52,6 +52,13 @@ struct EntryState {
 
     // Back to the start values of a freshly started editor.
     void reset();
+    // The FillRows, PickColumns and BoxRows of another state (undo brings them back).
+    void restoreRows(const EntryState& from) {
+        fillRows_ = from.fillRows_;
+        boxRows_ = from.boxRows_;
+        oncomingPickColumn = from.oncomingPickColumn;
+        routePickColumn = from.routePickColumn;
+    }
 
   private:
     quint32 fillKey(TableKind table, int col, int oncoming) const;

@@ -3,6 +3,8 @@
 #include "app/editor.h"
 #include "assets/asset_controller.h"
 #include "routefile/file_problem.h"
+#include "history/file_watch.h"
+#include "history/history.h"
 #include "routefile/route_file.h"
 #include "sound/sound_controller.h"
 
@@ -31,11 +33,11 @@ QString withRouteSuffix(const QString& path) {
 }
 
 FileController::FileController(Editor& editor) : ed_(editor), writeBytes_(writeAll) {
-    connect(&ed_.button(u"Command1"_s), &Button::clicked, this, &FileController::load);
-    connect(&ed_.button(u"Command2"_s), &Button::clicked, this, &FileController::save);
+    connect(&ed_.button(u"Command1"_s), &Button::clicked, this, [this] { load(); });
+    connect(&ed_.button(u"Command2"_s), &Button::clicked, this, [this] { save(); });
 }
 
-void FileController::save() {
+bool FileController::save() {
     // The basic settings are taken before the dialog opens.
     const RouteDocument doc = ed_.gatherDocument();
     const QString path = withRouteSuffix(ed_.ui().fileDialog(FileDialogMode::Save, kFilter));
@@ -43,13 +45,20 @@ void FileController::save() {
     progress.setRange(0, 260);
     auto done = qScopeGuard([&] { progress.setValue(0); });
     if (path.isEmpty())
-        return;
+        return false;
+    // Another program wrote the file since this editor read or wrote it: its work is not
+    // replaced without a word.
+    if (!ed_.fileWatch().path().isEmpty() && QFileInfo(path) == QFileInfo(ed_.fileWatch().path()) &&
+        ed_.fileWatch().changedOnDisk() &&
+        !ed_.ui().question(u"ファイルが他のプログラムで変更されています。上書きしますか？"_s,
+                           u"VelmoraMaker"_s))
+        return false;
 
     const WriteResult written = writeRouteFile(doc);
     if (written.error) {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + written.error->text(), u"ERROR"_s,
                          MessageIcon::Exclamation);
-        return;
+        return false;
     }
     // Only ordinary files are replaced: the save goes through a temporary file that is renamed
     // over the target, which must never swap out a folder or a device.
@@ -58,7 +67,7 @@ void FileController::save() {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              fileProblemText(writeProblem(path, written.bytes.size())),
                          u"ERROR"_s, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     // Through a temporary file: a failed save leaves the file it replaces untouched.
     QSaveFile file(path);
@@ -67,7 +76,7 @@ void FileController::save() {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              fileProblemText(writeProblem(path, written.bytes.size())),
                          u"ERROR"_s, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     for (int step = 1; step <= kSaveSteps; ++step)
         progress.setValue(step);
@@ -79,25 +88,38 @@ void FileController::save() {
     ed_.document().nearScenery.setCurrent(50, 2);
     ed_.document().farScenery.setCurrent(50, 1);
     ed_.document().routeData.setCurrent(36, 98);
+    ed_.fileKnown(path, written.bytes);
+    ed_.history().setSaved();
     ed_.ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
+    return true;
 }
 
-void FileController::load() {
-    const QString path = ed_.ui().fileDialog(FileDialogMode::Open, kFilter);
+bool FileController::load(const QString& reloadPath) {
+    // One step of the history, whoever asked for the load.
+    History::Scope action(ed_.history());
+    if (!ed_.confirmDiscard())
+        return false;
+    ed_.history().takeFileBefore();
+    const QString path =
+        reloadPath.isEmpty() ? ed_.ui().fileDialog(FileDialogMode::Open, kFilter) : reloadPath;
     if (path.isEmpty())
-        return;
+        return false;
     const ReadResult read = readRouteFile(path);
     if (read.error) {
         ed_.ui().message(u"読み込めませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              read.error->text(),
                          u"ERROR"_s, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     // The pick lists are emptied only once the file has been read whole: a cancelled or refused
     // load keeps every list, combo and value, so the next save does not write the combos empty.
     ed_.assets().clearRouteLists();
     ed_.assets().clearTrainLists();
     apply(read.document);
+    ed_.fileWatch().setFileAsOnDisk(path);
+    ed_.setCurrentFile(path);
+    ed_.history().setSaved();
+    return true;
 }
 
 void FileController::apply(const RouteDocument& read) {

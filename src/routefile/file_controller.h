@@ -23,8 +23,10 @@ class FileController : public QObject {
 public:
     explicit FileController(Editor& editor);
 
-    void save();
-    void load();
+    // True when the route was written (false: cancelled, refused or failed).
+    bool save();
+    // Load; with a path, that file without the dialog (a reload). True when a route was applied.
+    bool load(const QString& path = QString());
     // Steps 4 to 9 of a load, from a document read whole; public for the tools and tests.
     void apply(const RouteDocument& read);
 

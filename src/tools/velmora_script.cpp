@@ -24,23 +24,33 @@ int main(int argc, char** argv) {
 #endif
     QStringList args = app.arguments().mid(1);
     QString root;
-    if (args.size() >= 2 && args[0] == u"--asset-root") {
-        root = args[1];
+    QString dataDir;
+    while (args.size() >= 2 && (args[0] == u"--asset-root" || args[0] == u"--data-dir")) {
+        (args[0] == u"--asset-root" ? root : dataDir) = args[1];
         args = args.mid(2);
     }
     QTextStream err(stderr);
     if (args.size() != 1) {
-        err << "usage: velmora-script [--asset-root DIR] SCRIPT|-\n";
+        err << "usage: velmora-script [--asset-root DIR] [--data-dir DIR] SCRIPT|-\n";
         return 2;
     }
-    QFile f;
-    bool opened = args[0] == u"-" ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(args[0]), f.open(QIODevice::ReadOnly));
-    if (!opened) {
+    QTextStream out(stdout);
+    velmora::ScriptRunner runner(velmora::AssetPaths::defaultRoot(root), dataDir);
+    if (args[0] == u"-") {
+        // Line by line as the lines arrive: a driving program sees each answer before it writes on.
+        QFile f;
+        if (!f.open(stdin, QIODevice::ReadOnly)) {
+            err << "velmora-script: cannot read standard input\n";
+            return 2;
+        }
+        QTextStream in(&f);
+        return runner.run(in, out, err);
+    }
+    QFile f(args[0]);
+    if (!f.open(QIODevice::ReadOnly)) {
         err << "velmora-script: cannot read " << args[0] << '\n';
         return 2;
     }
     const QString script = QString::fromUtf8(f.readAll());
-    QTextStream out(stdout);
-    velmora::ScriptRunner runner(velmora::AssetPaths::defaultRoot(root));
     return runner.run(script, out, err);
 }

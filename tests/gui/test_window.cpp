@@ -56,6 +56,8 @@ private slots:
     void viewerWindowOpensAndCloses();
     void canvasPressOnBareCanvasOnly();
     void quitClosesEveryWindow();
+    void editMenuUndoesTypingAndTitleMarksIt();
+    void closingAModifiedRouteAsks();
 
 private:
     template <typename T> T* w(const QString& name) {
@@ -136,7 +138,9 @@ void WindowTest::everyControlHasItsWidgetNameAndCaption() {
         QCOMPARE(text, caption);
     }
     QCOMPARE(win_->widget(u"Command10(1)"_s)->toolTip(), u"18～35"_s);
-    QCOMPARE(win_->windowTitle(), u"VelmoraMaker"_s);
+    // Shown as "VelmoraMaker": the placeholder is where the modified mark goes.
+    QCOMPARE(win_->windowTitle(), u"VelmoraMaker[*]"_s);
+    QVERIFY(!win_->isWindowModified());
     QVERIFY(!(win_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(win_->menuBar()->actions().first()->text(), u"ファイル"_s);
     QCOMPARE(win_->menuBar()->actions().first()->menu()->actions().first()->text(), u"終了"_s);
@@ -529,6 +533,51 @@ void WindowTest::quitClosesEveryWindow() {
     QVERIFY(!win_->viewerWindow()->isVisible());
     QVERIFY(!win_->helpWindow()->isVisible());
     QVERIFY(answers.seen.isEmpty());
+}
+
+void WindowTest::editMenuUndoesTypingAndTitleMarksIt() {
+    win_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win_.get()));
+    QCOMPARE(win_->windowTitle(), u"VelmoraMaker[*]"_s);
+    QVERIFY(!win_->isWindowModified());
+    // The menus stand in their order, 編集 after ファイル.
+    const QList<QAction*> menus = win_->menuBar()->actions();
+    QCOMPARE(menus.value(0)->menu()->objectName(), u"mnuFile"_s);
+    QCOMPARE(menus.value(1)->menu()->objectName(), u"mnuEdit"_s);
+    auto* undo = win_->findChild<QAction*>(u"mnuUndo"_s);
+    auto* redo = win_->findChild<QAction*>(u"mnuRedo"_s);
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->text(), u"元に戻す"_s);
+    QCOMPARE(redo->text(), u"やり直し"_s);
+    QVERIFY(!undo->isEnabled());
+
+    auto* box = w<QLineEdit>(u"Text1(0)"_s);
+    box->setFocus();
+    QTest::keyClicks(box, u"abc"_s);
+    QCOMPARE(win_->editor().textBox(u"Text1(0)"_s).text(), u"abc"_s);
+    QVERIFY(win_->isWindowModified());
+    QVERIFY(undo->isEnabled());
+    // Ctrl+Z in the box is the editor's undo, not the box's own: the typing is one step.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), QString());
+    QVERIFY(!win_->isWindowModified());
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box->text(), u"abc"_s);
+    QVERIFY(win_->isWindowModified());
+}
+
+void WindowTest::closingAModifiedRouteAsks() {
+    win_->editor().textBox(u"Text1(0)"_s).setText(u"線"_s);
+    {
+        test::DialogAnswerer answers(QMessageBox::Cancel);
+        QVERIFY(!win_->close());
+        QCOMPARE(answers.seen, QStringList{u"VelmoraMaker: 変更を保存しますか？"_s});
+    }
+    QVERIFY(win_->isVisible());
+    QVERIFY(!win_->ended());
+    test::DialogAnswerer answers(QMessageBox::Discard);
+    QVERIFY(win_->close());
+    QVERIFY(win_->ended());
 }
 
 QTEST_MAIN(WindowTest)

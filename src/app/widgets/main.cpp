@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSettings>
+#include <QStandardPaths>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,12 +21,18 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"asset-root"_s, u"The game's install folder."_s, u"DIR"_s);
     parser.addOption(rootOption);
+    const QCommandLineOption dataOption(u"data-dir"_s, u"The folder of recovery files."_s, u"DIR"_s);
+    parser.addOption(dataOption);
     parser.process(app);
 
     velmora::useJapaneseGothicFonts();
     velmora::useQtJapaneseTexts();
     const QString root = velmora::AssetPaths::defaultRoot(parser.value(rootOption));
-    velmora::MainWindow window(root);
+    // Recovery files live in the user's data folder unless another is given.
+    const QString dataDir = parser.isSet(dataOption)
+                                ? parser.value(dataOption)
+                                : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    velmora::MainWindow window(root, nullptr, dataDir);
     // The zoom of the last run, and every change kept for the next one.
     QSettings settings(u"VelmoraMaker"_s, u"VelmoraMaker"_s);
     window.zoom().load(settings);

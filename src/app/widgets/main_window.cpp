@@ -11,12 +11,14 @@
 #include "help/help_controller.h"
 #include "help/help_texts.h"
 #include "help/navigation_controller.h"
+#include "history/history.h"
 #include "sound/sound_backend.h"
 #include "viewer/viewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStyle>
@@ -26,7 +28,32 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
-MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(parent) {
+namespace {
+// The window's menus stand in one order whichever is made first: ファイル, 編集, 表示, ヘルプ.
+QMenu* menuFor(QMenuBar* bar, const QString& objectName, const QString& title) {
+    if (auto* existing = bar->findChild<QMenu*>(objectName))
+        return existing;
+    static const QStringList order{u"mnuFile"_s, u"mnuEdit"_s, u"mnuView"_s, u"mnuHelp"_s};
+    auto* menu = new QMenu(title, bar);
+    menu->setObjectName(objectName);
+    QAction* before = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && order.indexOf(a->menu()->objectName()) > order.indexOf(objectName)) {
+            before = a;
+            break;
+        }
+    bar->insertMenu(before, menu);
+    return menu;
+}
+
+bool isUndoOrRedo(const QKeyEvent* k) {
+    const QKeyCombination c = k->keyCombination();
+    return c == QKeyCombination(Qt::CTRL, Qt::Key_Z) || c == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
+           c == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
+}
+} // namespace
+
+MainWindow::MainWindow(const QString& assetRoot, QWidget* parent, const QString& dataDir) : QMainWindow(parent) {
     setObjectName(u"MainWindow"_s);
     setWindowTitle(u"VelmoraMaker"_s);
     // A fixed single border without a maximize button; it is opened maximized all the same.
@@ -34,6 +61,7 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     ui_.setParentWidget(this);
     editor_ = std::make_unique<Editor>(ui_, assetRoot);
+    editor_->setDataDir(dataDir);
 
     auto* file = menuBar()->addMenu(u"ファイル"_s);
     file->setObjectName(u"mnuFile"_s);
@@ -79,9 +107,42 @@ MainWindow::MainWindow(const QString& assetRoot, QWidget* parent) : QMainWindow(
     bindNavigation();
 
     editor_->formLoad();
+    bindHistory();
+    // The recovery question comes once the window is up.
+    QTimer::singleShot(0, this, [this] {
+        if (!ended_)
+            editor_->offerRecovery();
+    });
+}
+
+void MainWindow::bindHistory() {
+    auto* edit = menuFor(menuBar(), u"mnuEdit"_s, u"編集"_s);
+    QAction* undo = edit->addAction(u"元に戻す"_s);
+    undo->setObjectName(u"mnuUndo"_s);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = edit->addAction(u"やり直し"_s);
+    redo->setObjectName(u"mnuRedo"_s);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(undo, &QAction::triggered, this, [this] { editor_->undo(); });
+    connect(redo, &QAction::triggered, this, [this] { editor_->redo(); });
+    QUndoStack& stack = editor_->history().stack();
+    undo->setEnabled(stack.canUndo());
+    redo->setEnabled(stack.canRedo());
+    connect(&stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    // The boxes' own undo would fight the editor's: the keys go to the menu.
+    qApp->installEventFilter(this);
+
+    auto showTitle = [this] {
+        setWindowTitle(editor_->windowTitle());
+        setWindowModified(editor_->isModified());
+    };
+    connect(editor_.get(), &Editor::titleChanged, this, showTitle);
+    showTitle();
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     // The widgets listen to the editor's models: they go first.
     binder_.reset();
     delete centralWidget();
@@ -230,6 +291,11 @@ void MainWindow::endProgram() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(e))) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this)
+            return true; // not accepted: the shortcut of the 編集 menu runs
+    }
     if (watched == area_ && area_ && e->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
@@ -283,9 +349,13 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    e->accept();
+    // Closing asks about a modified route first; キャンセル keeps the window open.
     if (!ended_)
         editor_->quit();
+    if (ended_)
+        e->accept();
+    else
+        e->ignore();
 }
 
 } // namespace velmora

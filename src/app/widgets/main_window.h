@@ -25,7 +25,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Creates the editor over assetRoot and runs its start (table set-up, folder lists, notes).
-    explicit MainWindow(const QString& assetRoot, QWidget* parent = nullptr);
+    // dataDir is the folder of recovery files; without one none are written or offered.
+    explicit MainWindow(const QString& assetRoot, QWidget* parent = nullptr, const QString& dataDir = QString());
     ~MainWindow() override;
 
     Editor& editor() const { return *editor_; }
@@ -38,7 +39,7 @@ public:
     HelpTextWindow* simpleHelpWindow() const;
     // The sound backend the preview plays through (the window keeps ownership).
     void setSoundBackend(std::unique_ptr<SoundBackend> backend);
-    // Ends the program: every window closes, nothing is asked.
+    // Ends the program: every window closes, nothing is asked (the editor has asked before).
     void endProgram();
     bool ended() const { return ended_; }
     // How large the content is drawn (menu "表示"); the program keeps it between runs.
@@ -66,6 +67,7 @@ private:
     void buildViewMenu();
     void applyZoom();
     void showHelpTextWindow(HelpTextWindow* w, const QString& text);
+    void bindHistory();
     HelpTextWindow* makeHelpWindow(const QString& caption, QRgb background, const QString& name,
                                    const QString& text) const;
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTreeView>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +32,24 @@ bool WidgetUi::question(const QString& text, const QString& title) {
     box.setWindowFlags(kOwnedWindowFlags);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+SaveChoice WidgetUi::askSave(const QString& text, const QString& title) {
+    if (answerSave)
+        return answerSave(text);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    parent_);
+    box.setObjectName(u"MessageBox"_s);
+    box.button(QMessageBox::Save)->setText(u"保存"_s);
+    box.button(QMessageBox::Discard)->setText(u"保存しない"_s);
+    box.button(QMessageBox::Cancel)->setText(u"キャンセル"_s);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return SaveChoice::Save;
+    case QMessageBox::Discard: return SaveChoice::Discard;
+    default: return SaveChoice::Cancel;
+    }
 }
 
 QString WidgetUi::qtFilter(const QString& filter) {

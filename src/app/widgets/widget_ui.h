@@ -18,6 +18,7 @@ public:
 
     void message(const QString& text, const QString& title, MessageIcon icon) override;
     bool question(const QString& text, const QString& title) override;
+    SaveChoice askSave(const QString& text, const QString& title) override;
     QString fileDialog(FileDialogMode mode, const QString& filter) override;
     void focusChanged(const QString& control) override;
     void showHelpWindow() override;
@@ -37,6 +38,7 @@ public:
     // when set, they answer instead of a dialog being shown.
     std::function<void(const QString& text, const QString& title, MessageIcon icon)> answerMessage;
     std::function<QString(FileDialogMode mode)> answerFileDialog;
+    std::function<SaveChoice(const QString& text)> answerSave;
 
 private:
     QPointer<QWidget> parent_;

@@ -1,0 +1,254 @@
+// Never losing work: undo and redo give back the exact route (saved bytes) and entry state, the
+// recovery file survives a killed editor, and a file changed by another program is noticed.
+#include "app/editor.h"
+#include "app/script_runner.h"
+#include "history/file_watch.h"
+#include "history/recovery_store.h"
+#include "recording_ui.h"
+#include "routefile/file_controller.h"
+#include "routefile/route_file.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora;
+
+namespace {
+
+// The entry state a step must bring back, printed by the runner.
+const QString kProbe =
+    u"print fillrow MSFlexGrid5 9\nprint fillrow MSFlexGrid5 7\nprint fillrow MSFlexGrid3 1\n"
+    "print fillrow MSFlexGrid3 4\nprint pickcolumn route\nprint boxrow Text8\n"
+    "print MSFlexGrid5\nprint MSFlexGrid3\nprint List1(14)\nprint Text1(0)\nprint Label10(0)\n"_s;
+
+QString velmoraScript() {
+    return QStringLiteral(VELMORA_TOOLS_DIR) + u"/velmora-script"_s;
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QVERIFY(tmp_.isValid());
+        root_ = tmp_.filePath(u"root"_s);
+        const QString r = root_ + u"/路線素材/東線/"_s;
+        QVERIFY(test::writeBitmap(r + u"day/駅/st1.bmp"_s, 75, 64));
+        QVERIFY(test::writeBitmap(r + u"day/駅/st2.bmp"_s, 40, 30));
+        QVERIFY(test::writeWave(r + u"run.wav"_s));
+        QVERIFY(test::writeBitmap(root_ + u"/列車/113系/day/EF81.bmp"_s, 40, 16));
+    }
+
+    void undoAndRedoGiveBackTheRoute_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("prepare"); // after the first save: clicks that make no step
+        QTest::addColumn<QString>("action");  // one step
+        const QString folder =
+            u"dropdown Combo1\nchoose Combo1 \"東線\"\nclick MSFlexGrid5 2 7\ntype Text8 \"京都\"\n"_s;
+        QTest::newRow("pick-list write") << folder << u"click MSFlexGrid5 3 9"_s << u"dblclick List1(8) 1"_s;
+        QTest::newRow("typing one box")
+            << folder << u"click MSFlexGrid5 5 7"_s << u"type Text8 \"新大阪\"\nbackspace Text8 1"_s;
+        QTest::newRow("batch add") << folder << u"click MSFlexGrid3 2 1\nselect List1(5) 0 1"_s
+                                   << u"click Command8(2)"_s;
+        QTest::newRow("All Clear") << folder + u"select List1(5) 0\nclick Command8(2)\nchoose Combo8(0) 0"_s
+                                   << QString() << u"click AllClear(2)"_s;
+        // A double-click comes after its click, which moves the current cell: undo goes back to there.
+        QTest::newRow("double-click empties")
+            << folder << u"click MSFlexGrid5 2 7"_s << u"dblclick MSFlexGrid5 2 7"_s;
+        QTest::newRow("basic combo") << folder << u"dropdown Combo2"_s << u"choose Combo2 \"113系\""_s;
+        QTest::newRow("load") << folder + u"file \"$TMP/other.csv\"\nclick Command2\nset Text1(0) \"別\"\n"_s
+                                          "click MSFlexGrid5 7 7\ntype Text8 \"名古屋\""_s
+                              << QString() << u"answer discard\nfile \"$TMP/other.csv\"\nclick Command1"_s;
+    }
+
+    // The saved bytes and the entry state after undo are those before the step; after redo, those
+    // after it. (A save moves the current cells, so the state is printed after each save.)
+    void undoAndRedoGiveBackTheRoute() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, prepare);
+        QFETCH(QString, action);
+        QTemporaryDir t;
+        auto save = [&](const QString& name) {
+            return u"file \"%1/%2\"\nclick Command2\n"_s.arg(t.path(), name);
+        };
+        QString script = setUp + u'\n' + save(u"before.csv"_s) + prepare + u'\n' + kProbe + action + u'\n' +
+                         kProbe + save(u"after.csv"_s) + u"undo\n"_s + kProbe + save(u"undone.csv"_s) +
+                         u"redo\n"_s + kProbe + save(u"redone.csv"_s);
+        script.replace(u"$TMP"_s, t.path());
+        int rc = -1;
+        const QString out = ScriptRunner::runToString(root_, script, &rc);
+        QVERIFY2(rc == 0, qPrintable(out));
+
+        QStringList probes;
+        QString cur;
+        for (const QString& l : out.split(u'\n')) {
+            if (l.startsWith(u"fillrow MSFlexGrid5 9"_s)) cur.clear();
+            cur += l + u'\n';
+            if (l.startsWith(u"Label10(0)"_s)) probes << cur;
+        }
+        QCOMPARE(probes.size(), 4);
+        QCOMPARE(probes[2], probes[0]);
+        QCOMPARE(probes[3], probes[1]);
+
+        const QByteArray before = test::readAll(t.filePath(u"before.csv"_s));
+        const QByteArray after = test::readAll(t.filePath(u"after.csv"_s));
+        QVERIFY(!before.isEmpty());
+        QVERIFY2(before != after, "the step changed nothing");
+        QCOMPARE(test::readAll(t.filePath(u"undone.csv"_s)), before);
+        QCOMPARE(test::readAll(t.filePath(u"redone.csv"_s)), after);
+    }
+
+    // The recovery file holds any text, and the file name; a foreign or broken one is refused.
+    void recoveryFileRoundTrip() {
+        RouteDocument doc = RouteDocument::blank();
+        doc.basic[RouteName] = u"a \"quoted\", name\nwith a line break"_s;
+        doc.routeData.setCell(3, 7, u"駅,名"_s);
+        const QByteArray bytes = RecoveryStore::encode(doc, u"/x/ルート.csv"_s);
+        RouteDocument back;
+        QString file, error;
+        QVERIFY2(RecoveryStore::decode(bytes, &back, &file, &error), qPrintable(error));
+        QCOMPARE(file, u"/x/ルート.csv"_s);
+        QCOMPARE(back.basic[RouteName], doc.basic[RouteName]);
+        QCOMPARE(back.routeData.cell(3, 7), u"駅,名"_s);
+        QVERIFY(!RecoveryStore::decode("{\"format\": \"something else\"}", &back, &file, &error));
+        QVERIFY(!RecoveryStore::decode("{ not json", &back, &file, &error));
+    }
+
+    // "No" moves a left-over file into "discarded", which keeps the last ten.
+    void declinedRecoveryFilesAreKeptTen() {
+        QTemporaryDir data;
+        const QByteArray bytes = RecoveryStore::encode(RouteDocument::blank(), QString());
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(test::touch(data.filePath(u"recovery-left%1.json"_s.arg(i, 2, 10, QChar(u'0'))), bytes));
+        for (int i = 0; i < 12; ++i) {
+            QString o, e;
+            QTextStream out(&o), err(&e);
+            ScriptRunner runner(root_, data.path());
+            QCOMPARE(runner.run(u"answer no\nprint modified\n"_s, out, err), 0);
+            QCOMPARE(
+                o,
+                u"ASK VelmoraMaker 前回保存されなかった変更があります。復元しますか？ -> no\nmodified: 0\n"_s);
+        }
+        QCOMPARE(QDir(data.filePath(u"discarded"_s)).entryList(QDir::Files).size(), 10);
+        QVERIFY(QDir(data.path()).entryList({u"recovery-*.json"_s}, QDir::Files).isEmpty());
+        // Nothing left over: the next start asks nothing.
+        QCOMPARE(ScriptRunner::runToString(root_, u"print modified"_s), u"modified: 0\n"_s);
+    }
+
+    // An editor killed after its recovery write comes back, when asked, with the same route,
+    // modified and under its file name; saving it writes what the edits would have saved.
+    void killedEditorIsRecovered() {
+#ifndef Q_OS_UNIX
+        QSKIP("SIGKILL is a POSIX signal");
+#else
+        QTemporaryDir data, t;
+        const QString named = t.filePath(u"named.csv"_s);
+        const QString edits =
+            u"dropdown Combo1\nchoose Combo1 \"東線\"\nselect List1(5) 0 1\nclick Command8(2)\n"_s
+            u"click MSFlexGrid5 2 7\ntype Text8 \"品川\"\nset Text1(0) \"路線\"\n"_s
+            u"click MSFlexGrid5 2 7\ntype Text8 \"駅\"\nundo\nredo\n"_s;
+        // What the edits save when nothing goes wrong.
+        const QString expectedFile = t.filePath(u"expected.csv"_s);
+        QString ref =
+            ScriptRunner::runToString(root_, u"file \"%1\"\nclick Command2\n"_s.arg(named) + edits +
+                                                 u"file \"%1\"\nclick Command2\n"_s.arg(expectedFile));
+        QVERIFY2(ref.endsWith(u"保存しました\n"_s), qPrintable(ref));
+
+        QProcess p;
+        p.start(velmoraScript(), {u"--asset-root"_s, root_, u"--data-dir"_s, data.path(), u"-"_s});
+        QVERIFY(p.waitForStarted());
+        p.write((u"file \"%1\"\nclick Command2\n"_s.arg(named) + edits + u"recover\nprint modified\n"_s)
+                    .toUtf8());
+        QByteArray seen;
+        while (!seen.contains("modified: 1\n")) {
+            QVERIFY2(p.waitForReadyRead(20000), seen.constData());
+            seen += p.readAllStandardOutput();
+        }
+        p.kill(); // SIGKILL: no clean-up runs
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(QDir(data.path()).entryList({u"recovery-*.json"_s}, QDir::Files).size(), 1);
+
+        const QString restored = t.filePath(u"restored.csv"_s);
+        QProcess again;
+        again.start(velmoraScript(), {u"--asset-root"_s, root_, u"--data-dir"_s, data.path(), u"-"_s});
+        QVERIFY(again.waitForStarted());
+        again.write(u"answer yes\nprint modified\nprint title\nprint Text1(0)\nfile \"%1\"\nclick Command2\n"
+                    "print modified\n"_s.arg(restored)
+                        .toUtf8());
+        again.closeWriteChannel();
+        QVERIFY(again.waitForFinished(30000));
+        const QString out = QString::fromUtf8(again.readAllStandardOutput());
+        QCOMPARE(again.exitCode(), 0);
+        for (const QString& line :
+             {u"ASK VelmoraMaker 前回保存されなかった変更があります。復元しますか？ -> yes\n"_s,
+              u"modified: 1\ntitle: \"named.csv* - VelmoraMaker\"\nText1(0): \"路線\"\n"_s,
+              u"保存しました\nmodified: 0\n"_s})
+            QVERIFY2(out.contains(line), qPrintable(out));
+        QCOMPARE(test::readAll(restored), test::readAll(expectedFile));
+        // Saved: the recovery file is gone.
+        QVERIFY(QDir(data.path()).entryList({u"recovery-*.json"_s}, QDir::Files).isEmpty());
+#endif
+    }
+
+    // Another program changes the loaded file: the editor asks to reload it, and reloads it
+    // through the load procedure; saving over it later asks first.
+    void fileChangedOnDisk() {
+        QTemporaryDir t;
+        const QString path = t.filePath(u"r.csv"_s);
+        test::RecordingUi ui;
+        Editor ed(ui, root_);
+        ed.formLoad();
+        ed.textBox(u"Text1(0)"_s).setText(u"最初"_s);
+        ui.files.push_back(path);
+        QVERIFY(ed.files().save());
+        QVERIFY(!ed.isModified());
+
+        // The editor's own save is no change.
+        ed.checkDisk();
+        QSignalSpy changed(&ed.fileWatch(), &FileWatch::changedExternally);
+        QCOMPARE(changed.count(), 0);
+
+        // Another program writes the file: the watcher sees it (with an event loop), the question
+        // comes once, and "yes" reloads it.
+        RouteDocument other = RouteDocument::blank();
+        other.basic[RouteName] = u"他のプログラム"_s;
+        const QByteArray otherBytes = writeRouteFile(other).bytes;
+        QVERIFY(test::touch(path, otherBytes));
+        ui.answer = true;
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(ed.textBox(u"Text1(0)"_s).text(), u"他のプログラム"_s);
+        QVERIFY(!ed.isModified());
+        ed.checkDisk();
+        QCOMPARE(changed.count(), 1);
+
+        // Declined: the route stays; saving over the changed file asks, and "no" writes nothing.
+        RouteDocument third = RouteDocument::blank();
+        third.basic[RouteName] = u"三度目"_s;
+        const QByteArray thirdBytes = writeRouteFile(third).bytes;
+        QVERIFY(test::touch(path, thirdBytes));
+        ui.answer = false;
+        ed.checkDisk();
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(ed.textBox(u"Text1(0)"_s).text(), u"他のプログラム"_s);
+        ui.files.push_back(path);
+        QVERIFY(!ed.files().save());
+        QCOMPARE(test::readAll(path), thirdBytes);
+        ui.answer = true;
+        ui.files.push_back(path);
+        QVERIFY(ed.files().save());
+        QVERIFY(test::readAll(path) != thirdBytes);
+    }
+
+  private:
+    QTemporaryDir tmp_;
+    QString root_;
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "test_history.moc"
