@@ -15,6 +15,8 @@
 //                                          (the slower), with the full route loaded, until repainted
 //   bench_window zoom ROOT WORKDIR         one zoom step of the whole window, re-laid out and repainted
 //   bench_window diagram ROOT WORKDIR      the route diagram of the full route repainted in its window
+//   bench_window undo ROOT WORKDIR         undo and then redo of an All Clear of the route table
+//   bench_window recovery ROOT WORKDIR     the UI thread's part of writing the recovery file
 //   bench_window viewer ROOT SECONDS       process CPU time of the running Viewer vs wall time
 //   bench_window viewer-latency ROOT       a character typed into a position box until the
 //                                          Viewer's frame that shows it is painted
@@ -705,12 +707,92 @@ int diagram(const QString& root, const QString& work) {
             std::fprintf(stderr, "diagram: the diagram did not repaint\n");
             return 1;
         }
-        if (rep > 0)
-            worst = std::max(worst, seconds(t));
+        if (rep > 0) worst = std::max(worst, seconds(t));
     }
     std::printf("INFO diagram: %d x %d pixels; window opened and first painted %.1f ms; repainted %.2f ms\n",
                 view->width(), view->height(), opened * 1e3, worst * 1e3);
     result("diagram", worst, 1.0 / 60.0);
+    return 0;
+}
+
+// ---- undo and redo, the recovery file
+
+int undoRedo(const QString& root, const QString& work) {
+    const QString path = writeFullRoute(work);
+    PaintWatch watch;
+    MainWindow window(root);
+    showAndPaint(window, watch);
+    Editor& ed = window.editor();
+    if (path.isEmpty() || !loadFullRoute(window, watch, path)) {
+        std::fprintf(stderr, "undo: the route was not loaded\n");
+        return 1;
+    }
+    // The route-data section, where its grid and its All Clear stand.
+    ed.button(u"Command7(6)"_s).click();
+    settle(watch, watch.paints);
+    double best = 1e9, bestUndo = 1e9, bestRedo = 1e9;
+    for (int rep = 0; rep < 10; ++rep) {
+        ed.button(u"AllClear(4)"_s).click();
+        settle(watch, watch.paints);
+        if (!ed.document().routeData.cell(36, 98).isEmpty()) {
+            std::fprintf(stderr, "undo: All Clear left the route table\n");
+            return 1;
+        }
+        CpuTimer t;
+        t.start();
+        int before = watch.paints;
+        ed.undo();
+        if (settle(watch, before) == 0 || ed.document().routeData.cell(36, 98).isEmpty()) {
+            std::fprintf(stderr, "undo: the undo did not come back\n");
+            return 1;
+        }
+        const double undone = seconds(t);
+        before = watch.paints;
+        ed.redo();
+        if (settle(watch, before) == 0 || !ed.document().routeData.cell(36, 98).isEmpty()) {
+            std::fprintf(stderr, "undo: the redo did not clear again\n");
+            return 1;
+        }
+        const double both = seconds(t);
+        best = std::min(best, both);
+        bestUndo = std::min(bestUndo, undone);
+        bestRedo = std::min(bestRedo, both - undone);
+        ed.undo(); // the full table again for the next round
+        settle(watch, watch.paints);
+    }
+    std::printf("INFO undo: undo %.2f ms, redo %.2f ms, each with its repaint\n", bestUndo * 1e3,
+                bestRedo * 1e3);
+    result("undo", best, 1.0 / 60.0);
+    return 0;
+}
+
+// ---- recovery file
+
+int recovery(const QString& root, const QString& work) {
+    const QString path = writeFullRoute(work);
+    PaintWatch watch;
+    const QString data = work + u"/data"_s;
+    QDir(data).removeRecursively(); // no recovery file of an earlier run is offered
+    MainWindow window(root, nullptr, data);
+    showAndPaint(window, watch);
+    Editor& ed = window.editor();
+    if (path.isEmpty() || !loadFullRoute(window, watch, path)) {
+        std::fprintf(stderr, "recovery: the route was not loaded\n");
+        return 1;
+    }
+    double best = 1e9, bestWait = 1e9;
+    for (int rep = 0; rep < 10; ++rep) {
+        CpuTimer t;
+        t.start();
+        ed.writeRecovery();
+        best = std::min(best, seconds(t));
+        t.start();
+        ed.writeRecovery(true);
+        bestWait = std::min(bestWait, t.wallSeconds());
+    }
+    std::printf("INFO recovery: the UI thread's part %.3f ms; a write waited for until on disk %.2f ms\n",
+                best * 1e3, bestWait * 1e3);
+    result("recovery", best, 1.0 / 60.0);
     return 0;
 }
 
@@ -993,15 +1075,15 @@ int main(int argc, char** argv) {
     if (mode == u"viewer-latency"_s && args.size() == 2) return viewerLatency(args[1]);
     if (mode == u"wheel"_s && args.size() == 3) return wheel(args[1], args[2]);
     if (mode == u"zoom"_s && args.size() == 3) return zoom(args[1], args[2]);
-    if (mode == u"diagram"_s && args.size() == 3)
-        return diagram(args[1], args[2]);
+    if (mode == u"diagram"_s && args.size() == 3) return diagram(args[1], args[2]);
+    if (mode == u"undo"_s && args.size() == 3) return undoRedo(args[1], args[2]);
+    if (mode == u"recovery"_s && args.size() == 3) return recovery(args[1], args[2]);
     if (mode == u"memory-floor"_s) return memoryFloor();
     if (mode == u"memory"_s && args.size() == 2) return memory(args[1]);
     if (mode == u"slides"_s && args.size() == 2) return slides(args[1]);
-    std::fprintf(
-        stderr,
-        "usage: bench_window "
-        "startup-floor|startup|scans|loadsave|wheel|zoom|diagram|viewer|viewer-latency|memory-floor|memory|slides|"
-        "make-scan-root ...\n");
+    std::fprintf(stderr, "usage: bench_window "
+                         "startup-floor|startup|scans|loadsave|wheel|zoom|diagram|undo|recovery|viewer|"
+                         "viewer-latency|memory-floor|memory|slides|"
+                         "make-scan-root ...\n");
     return 2;
 }
