@@ -780,6 +780,13 @@ int recovery(const QString& root, const QString& work) {
         std::fprintf(stderr, "recovery: the route was not loaded\n");
         return 1;
     }
+    // A recovery file is written for a modified route: the near scenery cleared, the rest full.
+    ed.button(u"AllClear(3)"_s).click();
+    settle(watch, watch.paints);
+    if (!ed.isModified()) {
+        std::fprintf(stderr, "recovery: the route is not modified\n");
+        return 1;
+    }
     double best = 1e9, bestWait = 1e9;
     for (int rep = 0; rep < 10; ++rep) {
         CpuTimer t;
