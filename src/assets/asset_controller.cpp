@@ -5,7 +5,6 @@
 #include "assets/replace.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
 #include <cmath>
@@ -43,31 +42,11 @@ AssetController::AssetController(Editor& editor) : ed_(editor) {
 }
 
 QStringList AssetController::listFiles(const QString& dir, const QString& suffix) {
-    QStringList names;
-    if (dir.isEmpty())
-        return names;
-    // Ordinary files only: no hidden or system files, no folders; unsorted, as the system lists them.
-    // The suffix is compared directly: a name filter would compile a regular expression per listing.
-    QDirIterator it(dir, QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        QString name = it.fileName();
-        if (suffix.isEmpty() || name.endsWith(suffix, Qt::CaseInsensitive))
-            names.append(std::move(name));
-    }
-    return names;
+    return FolderListings::read(dir, FolderListings::Kind::Files, suffix);
 }
 
 QStringList AssetController::listSubFolders(const QString& dir) {
-    QStringList names;
-    if (dir.isEmpty())
-        return names;
-    QDirIterator it(dir, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names.append(it.fileName());
-    }
-    return names;
+    return FolderListings::read(dir, FolderListings::Kind::SubFolders, QString());
 }
 
 QStringList AssetController::stripAll(const QStringList& names, const QString& ext) {
@@ -100,9 +79,12 @@ void AssetController::clearTrainLists() {
     ed_.combo(u"Combo9"_s).clear();
 }
 
-void AssetController::scanRouteFolder() {
+void AssetController::scanRouteFolder(Listing listing) {
+    const bool keep = listing == Listing::MayKeep;
+    listings_.setTop(ed_.paths().root());
+    auto files = [&](const QString& dir) { return listings_.list(dir, FolderListings::Kind::Files, {}, keep); };
     const QString r = ed_.routeDir();
-    const QStringList sounds = stripAll(listFiles(r), kWav);
+    const QStringList sounds = stripAll(files(r), kWav);
     ed_.combo(u"Combo8(0)"_s).addItems(sounds);
     ed_.list(u"List1(38)"_s).addItems(sounds);
     const QString subs[] = {AssetPaths::dayOncoming(), AssetPaths::dayTrack(), AssetPaths::dayStation(),
@@ -110,31 +92,36 @@ void AssetController::scanRouteFolder() {
     const int lists[] = {0, 2, 5, 6, 23};
     for (int i = 0; i < 5; ++i) {
         const QString dir = r.isEmpty() ? QString() : AssetPaths::join(r, subs[i]);
-        ed_.list(Editor::element(u"List1"_s, lists[i])).addItems(stripAll(listFiles(dir), kBmp));
+        ed_.list(Editor::element(u"List1"_s, lists[i])).addItems(stripAll(files(dir), kBmp));
     }
 }
 
-bool AssetController::scanTrainFolder() {
+bool AssetController::scanTrainFolder(Listing listing) {
+    const bool keep = listing == Listing::MayKeep;
+    listings_.setTop(ed_.paths().root());
+    auto files = [&](const QString& dir, const QString& suffix = {}) {
+        return listings_.list(dir, FolderListings::Kind::Files, suffix, keep);
+    };
     const QString t = ed_.trainDir();
-    const QStringList sounds = stripAll(listFiles(t), kWav);
+    const QStringList sounds = stripAll(files(t), kWav);
     ed_.list(u"List1(4)"_s).addItems(sounds);
     for (int i = 0; i <= 8; ++i)
         ed_.combo(Editor::element(u"Combo5"_s, i)).addItems(sounds);
 
     QStringList cars;
-    for (const QString& n : stripAll(listFiles(t.isEmpty() ? QString() : AssetPaths::join(t, u"day"_s)), kBmp))
+    for (const QString& n : stripAll(files(t.isEmpty() ? QString() : AssetPaths::join(t, u"day"_s)), kBmp))
         if (!n.endsWith(u'開'))
             cars.append(n);
     for (int i = 0; i <= 3; ++i)
         ed_.combo(Editor::element(u"Combo3"_s, i)).addItems(cars);
 
     const QString root = ed_.paths().trainsDir();
-    const QStringList shared = stripAll(listFiles(root, kWav), kWav);
+    const QStringList shared = stripAll(files(root, kWav), kWav);
     for (int i = 0; i <= 3; ++i)
         ed_.combo(Editor::element(u"Combo4"_s, i)).addItems(shared);
-    ed_.combo(u"Combo9"_s).addItems(stripAll(listFiles(root, kBmp), kBmp));
+    ed_.combo(u"Combo9"_s).addItems(stripAll(files(root, kBmp), kBmp));
 
-    return listSubFolders(t).contains(u"day"_s, Qt::CaseSensitive);
+    return listings_.list(t, FolderListings::Kind::SubFolders, {}, keep).contains(u"day"_s, Qt::CaseSensitive);
 }
 
 void AssetController::changeRoot(const QString& root) {

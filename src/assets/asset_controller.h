@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/folder_listings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,9 +31,13 @@ public:
     void listAssetFolders();
     void clearRouteLists();
     void clearTrainLists();
-    void scanRouteFolder();
+    // A load may take the listings kept since the last scan of the same folders (FolderListings
+    // keeps them only while they cannot differ from a fresh scan); choosing a folder always reads it.
+    enum class Listing { Fresh, MayKeep };
+    void scanRouteFolder(Listing listing = Listing::Fresh);
     // Returns the day-folder flag.
-    bool scanTrainFolder();
+    bool scanTrainFolder(Listing listing = Listing::Fresh);
+    FolderListings& listings() { return listings_; }
     // Another install folder: the folder combos and the pick lists are filled again from it for
     // the route and train folders in use. The texts of the combo boxes stay, since they are
     // values of the route; nothing is asked and no day-folder message is shown.
@@ -60,6 +66,7 @@ private:
     void combo9Click();
 
     Editor& ed_;
+    FolderListings listings_;
 };
 
 } // namespace velmora

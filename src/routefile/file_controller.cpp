@@ -129,11 +129,11 @@ void FileController::apply(const RouteDocument& read) {
     ComboBox& combo1 = ed_.combo(u"Combo1"_s);
     combo1.setText(read.basic[RouteFolder]);
     ed_.routeFolder = combo1.text();
-    ed_.assets().scanRouteFolder();
+    ed_.assets().scanRouteFolder(AssetController::Listing::MayKeep);
     ComboBox& combo2 = ed_.combo(u"Combo2"_s);
     combo2.setText(read.basic[TrainFolder]);
     ed_.trainFolder = combo2.text();
-    ed_.assets().scanTrainFolder();
+    ed_.assets().scanTrainFolder(AssetController::Listing::MayKeep);
 
     // In file order, which is also the order the boxes are written in; their change reactions run.
     for (int f = RouteName; f < BasicFieldCount; ++f)

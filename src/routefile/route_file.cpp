@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -150,13 +152,14 @@ class Writer {
 
     void run() {
         const QList<RouteFileSlot>& layout = routeFileSlots();
-        out_.reserve(64 * 1024);
+        out_.resize(64 * 1024);
         for (int i = 0; i < layout.size(); ++i) {
             const RouteFileSlot& s = layout[i];
-            if (s.field > 1) out_.append(',');
-            if (!writeSlot(i, s) && !collectAll_) return;
-            if (i + 1 == layout.size() || layout[i + 1].line != s.line) out_.append("\r\n");
+            if (s.field > 1) put(',');
+            if (!writeSlot(i, s) && !collectAll_) break;
+            if (i + 1 == layout.size() || layout[i + 1].line != s.line) put("\r\n");
         }
+        out_.truncate(len_);
     }
 
     QByteArray bytes() const { return problems_.isEmpty() ? out_ : QByteArray(); }
@@ -181,7 +184,7 @@ class Writer {
                                                   : u"%1の「%2」は数値ではありません"_s.arg(place, text));
                     return false;
                 }
-                out_.append(formatReal(*v).toLatin1());
+                put(formatReal(*v).toLatin1());
                 return true;
             }
             const double v = numberOfText(text);
@@ -190,7 +193,7 @@ class Writer {
                      u"%1の値「%2」は大きすぎて保存できません"_s.arg(routeSlotPlace(s, &doc_), text));
                 return false;
             }
-            out_.append(formatReal(v).toLatin1());
+            put(formatReal(v).toLatin1());
             return true;
         }
         case RouteSlotKind::Cell: {
@@ -204,7 +207,7 @@ class Writer {
                          routeSlotPlace(s, &doc_), text));
                 return false;
             }
-            out_.append(QByteArray::number(*v));
+            put(QByteArray::number(*v));
             return true;
         }
         }
@@ -214,14 +217,14 @@ class Writer {
     bool writeText(int index, const RouteFileSlot& s, const QString& text) {
         // Written straight into the output: at most two bytes a character and the two quotes.
         const qsizetype n = text.size();
-        const qsizetype base = out_.size();
-        out_.resize(base + 2 * n + 2);
-        char* o = out_.data() + base;
+        const qsizetype base = len_;
+        char* const start = room(2 * n + 2);
+        char* o = start;
         *o++ = '"';
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = text[i].unicode();
             if (c == u'"' || c == u'\r' || c == u'\n') {
-                out_.truncate(base);
+                len_ = base;
                 const QString place = routeSlotPlace(s, &doc_);
                 if (c == u'"')
                     fail(index, s, RouteFileErrorKind::QuoteInText, u"\""_s,
@@ -240,7 +243,7 @@ class Writer {
             }
             const int code = cp932::codeOf(c);
             if (code < 0) {
-                out_.truncate(base);
+                len_ = base;
                 char32_t ch = c;
                 if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
                     ch = QChar::surrogateToUcs4(c, text[i + 1].unicode());
@@ -261,7 +264,7 @@ class Writer {
             }
         }
         *o++ = '"';
-        out_.truncate(o - out_.constData());
+        len_ = base + (o - start);
         return true;
     }
 
@@ -270,14 +273,16 @@ class Writer {
     bool writePlainWhole(const QString& text) {
         const qsizetype n = text.size();
         if (n == 0) {
-            out_.append('0');
+            put('0');
             return true;
         }
         if (n > 9 || (text[0] == u'0' && n > 1)) return false;
         for (QChar c : text)
             if (c < u'0' || c > u'9') return false;
+        char* o = room(n);
         for (QChar c : text)
-            out_.append(char(c.unicode()));
+            *o++ = char(c.unicode());
+        len_ += n;
         return true;
     }
 
@@ -296,7 +301,23 @@ class Writer {
 
     const RouteDocument& doc_;
     bool collectAll_;
-    QByteArray out_;
+    // Room for at least n more bytes behind the ones written; the bytes are written through the
+    // pointer and counted in len_ (one call per field instead of one append per byte).
+    char* room(qsizetype n) {
+        if (len_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), len_ + n));
+        return out_.data() + len_;
+    }
+    void put(char c) {
+        *room(1) = c;
+        ++len_;
+    }
+    void put(QByteArrayView bytes) {
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        len_ += bytes.size();
+    }
+
+    QByteArray out_; // its first len_ bytes are the file written so far
+    qsizetype len_ = 0;
     QList<RouteFileError> problems_;
 };
 

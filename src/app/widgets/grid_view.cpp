@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QtMath>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -14,6 +15,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include <algorithm>
+#include <limits>
 
 namespace velmora {
 
@@ -159,12 +163,19 @@ void GridView::applyViewState() {
 }
 
 int GridView::textWidthNeeded(const QString& text) const {
+    return textWidthNeeded(text, QFontMetricsF(main_->font()), textMargin());
+}
+
+int GridView::textMargin() const {
+    // The item delegate keeps a focus-frame margin and one pixel at each side.
+    return main_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main_) + 1;
+}
+
+int GridView::textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin) {
     if (text.isEmpty()) return 0;
-    // The item delegate keeps a focus-frame margin and one pixel at each side; the grid line
-    // takes one more pixel of the section.
-    const int margin = main_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main_) + 1;
-    // Qt elides a text whose fractional width exceeds the room by any part of a pixel.
-    return qCeil(QFontMetricsF(main_->font()).horizontalAdvance(text)) + 2 * margin + 1;
+    // Qt elides a text whose fractional width exceeds the room by any part of a pixel; the grid
+    // line takes one more pixel of the section.
+    return qCeil(metrics.horizontalAdvance(text)) + 2 * margin + 1;
 }
 
 int GridView::columnWidth(int c) {
@@ -175,8 +186,51 @@ int GridView::columnWidth(int c) {
     if (needed_[c] < 0) {
         auto* header = static_cast<FixedHeightHeader*>(main_->horizontalHeader());
         int need = t.cell(0, c).isEmpty() ? 0 : header->captionWidth(c);
-        for (int r = 1; r < t.rows(); ++r)
-            need = qMax(need, textWidthNeeded(t.cell(r, c)));
+        // Shaping a text is costly, and a load or a zoom measures every cell of every grid again.
+        // Each distinct text gets an upper bound first: the advances of its characters (each
+        // character measured once per font) plus a pixel each for kerning, which never widens a
+        // text by more. The texts are then taken widest bound first, and only those whose bound
+        // exceeds the width found so far are shaped: a column needs a handful of shapings instead
+        // of one per cell. A text with surrogates or marks is always shaped.
+        const QFontMetricsF metrics(main_->font());
+        const int margin = textMargin();
+        if (advancesFont_ != main_->font()) {
+            advances_.clear();
+            widths_.clear();
+            advancesFont_ = main_->font();
+        }
+        QHash<QString, double> bounds;
+        for (int r = 1; r < t.rows(); ++r) {
+            const QString& text = t.cell(r, c);
+            if (text.isEmpty() || bounds.contains(text)) continue;
+            double bound = 2 * margin + 1;
+            for (QChar ch : text) {
+                if (ch.isSurrogate() || ch.isMark()) {
+                    bound = -1;
+                    break;
+                }
+                auto it = advances_.constFind(ch.unicode());
+                if (it == advances_.constEnd()) it = advances_.insert(ch.unicode(), metrics.horizontalAdvance(ch));
+                bound += *it + 1;
+            }
+            bounds.insert(text, bound < 0 ? std::numeric_limits<double>::max() : bound);
+        }
+        QList<std::pair<double, QString>> byBound;
+        byBound.reserve(bounds.size());
+        for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)
+            byBound.append({it.value(), it.key()});
+        std::sort(byBound.begin(), byBound.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (const auto& [bound, text] : byBound) {
+            if (bound <= qMax(layout, need)) break; // every text after it is bounded lower
+            // A text shaped once keeps its width while the font stays (a reload, an undo).
+            auto it = widths_.constFind(text);
+            if (it == widths_.constEnd()) {
+                if (widths_.size() > 50000) widths_.clear();
+                it = widths_.insert(text, textWidthNeeded(text, metrics, margin));
+            }
+            need = qMax(need, *it);
+        }
         needed_[c] = need;
     }
     return qMax(layout, needed_[c]);
@@ -232,8 +286,19 @@ int GridView::widthToShowAllColumns(int layoutWidth) const {
 void GridView::changeEvent(QEvent* e) {
     QFrame::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
+        // Measured once the change is complete: a zoom sets the window's font and then each
+        // grid's zoom, which measures at once; a font alone is taken in the next pass.
         needed_.fill(-1);
-        applyViewState();
+        if (!fitPending_) {
+            fitPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    fitPending_ = false;
+                    applyViewState();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QFrame>
 #include <QTableView>
 
@@ -62,6 +65,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    static int textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin);
+    int textMargin() const;
     void applyViewState();
     void applyScroll();
     void showCurrentCell(int row, int col);
@@ -75,6 +80,11 @@ private:
     QWidget* frozenFiller_;
     double zoom_ = 1.0;
     // Per column, the width its caption and cells need; -1 while it has to be measured again.
+    // Each character's advance in advancesFont_, for the bounds of the texts' widths, and the
+    // widths of the texts shaped in it.
+    QHash<char16_t, double> advances_;
+    QHash<QString, int> widths_;
+    QFont advancesFont_;
     QVector<int> needed_;
     bool fitPending_ = false;
 
