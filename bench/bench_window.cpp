@@ -773,7 +773,7 @@ int recovery(const QString& root, const QString& work) {
     PaintWatch watch;
     const QString data = work + u"/data"_s;
     QDir(data).removeRecursively(); // no recovery file of an earlier run is offered
-    MainWindow window(root, nullptr, data);
+    MainWindow window(root, AssetRootSource::Option, nullptr, data);
     showAndPaint(window, watch);
     Editor& ed = window.editor();
     if (path.isEmpty() || !loadFullRoute(window, watch, path)) {

@@ -120,6 +120,25 @@ class TestHistory : public QObject {
         QVERIFY(!RecoveryStore::decode("{ not json", &back, &file, &error));
     }
 
+    // An editor torn down with a modified route (the window destroyed without asking) keeps its
+    // recovery file and touches nothing of its own that is already gone.
+    void modifiedEditorTornDownKeepsItsRecoveryFile() {
+        QTemporaryDir data;
+        test::RecordingUi ui;
+        {
+            Editor ed(ui, root_);
+            ed.setDataDir(data.path());
+            ed.formLoad();
+            ed.textBox(u"Text1(0)"_s).setText(u"本線"_s);
+            QVERIFY(ed.isModified());
+            ed.writeRecovery(true);
+        }
+        QStringList files;
+        for (const QFileInfo& f : QDir(data.path()).entryInfoList(QDir::Files))
+            if (f.suffix() == u"json"_s) files << f.fileName();
+        QCOMPARE(files.size(), 1);
+    }
+
     // "No" moves a left-over file into "discarded", which keeps the last ten.
     void declinedRecoveryFilesAreKeptTen() {
         QTemporaryDir data;

@@ -85,7 +85,12 @@ History::History(Editor& editor) : ed_(editor) {
     connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
-History::~History() = default;
+History::~History() {
+    // The stack reports itself clean as it goes; the editor that listens is being torn down and
+    // must hear nothing (its recovery store may already be gone). An ended editor leaves its
+    // recovery file as it was, as a crash would.
+    disconnect(&stack_, nullptr, this, nullptr);
+}
 
 void History::attachFirst() {
     for (const char16_t* name : {u"List1(14)", u"List1(19)", u"List1(29)", u"List1(24)"})
