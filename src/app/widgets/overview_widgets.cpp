@@ -1,5 +1,7 @@
 #include "app/widgets/overview_widgets.h"
 
+#include "app/widgets/owned_window.h"
+
 #include "app/editor.h"
 #include "diagram/route_diagram.h"
 #include "overview/overview_model.h"
@@ -121,23 +123,6 @@ OverviewWidgets::OverviewWidgets(QMainWindow& window, Editor& editor) : QObject(
     connect(list_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { model_->gotoProblem(list_->indexOfTopLevelItem(item)); });
 
-    diagram_ = new QWidget(&window, Qt::Window);
-    diagram_->setObjectName(u"frmDiagram"_s);
-    diagram_->setWindowTitle(u"路線図"_s);
-    auto* layout = new QVBoxLayout(diagram_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    view_ = new DiagramView(*model_, diagram_);
-    hoverLine_ = new QLabel(diagram_);
-    hoverLine_->setObjectName(u"lblDiagramValues"_s);
-    hoverLine_->setContentsMargins(6, 3, 6, 3);
-    hoverLine_->setText(u"駅をクリックすると路線データのその行へ移ります"_s);
-    layout->addWidget(view_, 1);
-    layout->addWidget(hoverLine_);
-    connect(view_, &DiagramView::hoverText, this, [this](const QString& text) {
-        hoverLine_->setText(text.isEmpty() ? u"駅をクリックすると路線データのその行へ移ります"_s : text);
-    });
-    diagram_->resize(view_->sizeHint());
 
     QMenu* view = findOrCreateMenu(window.menuBar(), u"mnuView"_s, u"表示"_s);
     QAction* problems = dock_->toggleViewAction();
@@ -158,8 +143,34 @@ OverviewWidgets::OverviewWidgets(QMainWindow& window, Editor& editor) : QObject(
 
 OverviewWidgets::~OverviewWidgets() = default;
 
+QWidget* OverviewWidgets::diagramWindow() {
+    // Built when first asked for: most sessions never open it, and start-up stays short. It
+    // belongs to the main window (stays above it, no taskbar entry of its own).
+    if (!diagram_) {
+        diagram_ = new QWidget(&window_, kOwnedWindowFlags);
+        diagram_->setObjectName(u"frmDiagram"_s);
+        diagram_->setWindowTitle(u"路線図"_s);
+        auto* layout = new QVBoxLayout(diagram_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        view_ = new DiagramView(*model_, diagram_);
+        hoverLine_ = new QLabel(diagram_);
+        hoverLine_->setObjectName(u"lblDiagramValues"_s);
+        hoverLine_->setContentsMargins(6, 3, 6, 3);
+        hoverLine_->setText(u"駅をクリックすると路線データのその行へ移ります"_s);
+        layout->addWidget(view_, 1);
+        layout->addWidget(hoverLine_);
+        connect(view_, &DiagramView::hoverText, this, [this](const QString& text) {
+            hoverLine_->setText(text.isEmpty() ? u"駅をクリックすると路線データのその行へ移ります"_s : text);
+        });
+        diagram_->resize(view_->sizeHint());
+    }
+    return diagram_;
+}
+
 void OverviewWidgets::showDiagram() {
     model_->checkNow();
+    diagramWindow();
     diagram_->show();
     diagram_->raise();
     diagram_->activateWindow();
@@ -187,7 +198,7 @@ void OverviewWidgets::refresh() {
     if (top > 0 && top < list_->topLevelItemCount())
         list_->scrollToItem(list_->topLevelItem(top), QAbstractItemView::PositionAtTop);
     list_->setUpdatesEnabled(true);
-    if (diagram_->isVisible()) view_->update();
+    if (diagram_ && diagram_->isVisible()) view_->update();
 }
 
 } // namespace velmora

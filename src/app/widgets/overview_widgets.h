@@ -53,7 +53,8 @@ class OverviewWidgets : public QObject {
     OverviewModel& model() { return *model_; }
     QDockWidget* problemsDock() const { return dock_; }
     QTreeWidget* problemsList() const { return list_; }
-    QWidget* diagramWindow() const { return diagram_; }
+    // The 路線図 window, built on first use.
+    QWidget* diagramWindow();
     QLabel* statusLabel() const { return status_; }
     void showDiagram();
 
@@ -64,9 +65,9 @@ class OverviewWidgets : public QObject {
     OverviewModel* model_;
     QDockWidget* dock_;
     QTreeWidget* list_;
-    QWidget* diagram_;
-    DiagramView* view_;
-    QLabel* hoverLine_;
+    QWidget* diagram_ = nullptr;
+    DiagramView* view_ = nullptr;
+    QLabel* hoverLine_ = nullptr;
     QLabel* status_;
     bool sized_ = false;
 };
