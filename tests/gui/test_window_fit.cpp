@@ -151,6 +151,14 @@ void WindowFitTest::dialogsAreOwnedAndJapanese() {
     });
     win_->ui().question(u"表示しますか"_s, u"警告設定"_s);
 
+    // A short message under a longer title keeps room for the whole title.
+    whenModalOpens<QMessageBox>([](QMessageBox* box) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        QVERIFY(box->width() >= QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100);
+    });
+    win_->ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
+
     whenModalOpens<QFileDialog>([mainWindow](QFileDialog* dialog) {
         QVERIFY(ownedBy(dialog, mainWindow));
         auto* buttons = dialog->findChild<QDialogButtonBox*>();

@@ -3,6 +3,8 @@
 #include "app/widgets/owned_window.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTreeView>
@@ -11,6 +13,22 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
+
+namespace {
+// A message box is as wide as its text, which may be narrower than its title ("保存しました" under
+// "保存完了"): the window manager would cut the title. A spacer row keeps room for the whole title,
+// its window icon and the close button.
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+} // namespace
 
 void WidgetUi::message(const QString& text, const QString& title, MessageIcon icon) {
     if (answerMessage)
@@ -23,6 +41,7 @@ void WidgetUi::message(const QString& text, const QString& title, MessageIcon ic
     QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent_);
     box.setObjectName(u"MessageBox"_s);
     box.setWindowFlags(kOwnedWindowFlags);
+    keepTitleWhole(box);
     box.exec();
 }
 
@@ -31,6 +50,7 @@ bool WidgetUi::question(const QString& text, const QString& title) {
     box.setObjectName(u"MessageBox"_s);
     box.setWindowFlags(kOwnedWindowFlags);
     box.setDefaultButton(QMessageBox::Yes);
+    keepTitleWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
 
