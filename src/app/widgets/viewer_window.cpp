@@ -129,7 +129,10 @@ void ViewerWindow::applyPlace() {
                      qMax(twipsToPx(placeTwips_.height()), content.height()));
     const QPoint at(twipsToPx(placeTwips_.left()), twipsToPx(placeTwips_.top()));
     // The whole window, its frame included (known once it has been shown), stays on the screen.
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    // Before the window manager has framed it, room for a generous frame is kept.
+    QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    if (frame.isEmpty())
+        frame = QSize(16, 16 + style()->pixelMetric(QStyle::PM_TitleBarHeight));
     QPoint place = at;
     if (screen) {
         place = viewerPlacement(QRect(at, size + frame), screen->geometry(), screen->availableGeometry()).topLeft();
