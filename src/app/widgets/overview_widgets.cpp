@@ -99,36 +99,15 @@ OverviewWidgets::OverviewWidgets(QMainWindow& window, Editor& editor) : QObject(
     setObjectName(u"overview"_s);
     model_ = new OverviewModel(editor, this);
 
-    dock_ = new QDockWidget(u"問題"_s, &window);
-    dock_->setObjectName(u"dockProblems"_s);
-    list_ = new QTreeWidget(dock_);
-    list_->setObjectName(u"lstProblems"_s);
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setAlternatingRowColors(true);
-    list_->setHeaderLabels({u"表"_s, u"ID"_s, u"列"_s, u"内容"_s});
-    list_->header()->setStretchLastSection(true);
-    list_->setColumnWidth(0, 200);
-    list_->setColumnWidth(1, 40);
-    list_->setColumnWidth(2, 130);
-    dock_->setWidget(list_);
-    window.addDockWidget(Qt::BottomDockWidgetArea, dock_);
-    dock_->hide();
-    // The first time it is shown it takes a few lines only: the canvas above stays usable.
-    connect(dock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!visible || sized_) return;
-        sized_ = true;
-        window_.resizeDocks({dock_}, {150}, Qt::Vertical);
-    });
-    connect(list_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { model_->gotoProblem(list_->indexOfTopLevelItem(item)); });
 
 
     QMenu* view = findOrCreateMenu(window.menuBar(), u"mnuView"_s, u"表示"_s);
-    QAction* problems = dock_->toggleViewAction();
-    problems->setText(u"問題"_s);
-    problems->setObjectName(u"mnuProblems"_s);
-    view->addAction(problems);
+    // The panel is built when first shown; until then, and while it is hidden, the status bar
+    // alone follows the checks.
+    problemsAction_ = view->addAction(u"問題"_s);
+    problemsAction_->setObjectName(u"mnuProblems"_s);
+    problemsAction_->setCheckable(true);
+    connect(problemsAction_, &QAction::toggled, this, [this](bool on) { problemsDock()->setVisible(on); });
     QAction* chart = view->addAction(u"路線図"_s);
     chart->setObjectName(u"mnuDiagram"_s);
     connect(chart, &QAction::triggered, this, &OverviewWidgets::showDiagram);
@@ -176,8 +155,57 @@ void OverviewWidgets::showDiagram() {
     diagram_->activateWindow();
 }
 
+QDockWidget* OverviewWidgets::problemsDock() {
+    if (!dock_) {
+        dock_ = new QDockWidget(u"問題"_s, &window_);
+        dock_->setObjectName(u"dockProblems"_s);
+        list_ = new QTreeWidget(dock_);
+        list_->setObjectName(u"lstProblems"_s);
+        list_->setRootIsDecorated(false);
+        list_->setUniformRowHeights(true);
+        list_->setAlternatingRowColors(true);
+        list_->setHeaderLabels({u"表"_s, u"ID"_s, u"列"_s, u"内容"_s});
+        list_->header()->setStretchLastSection(true);
+        list_->setColumnWidth(0, 200);
+        list_->setColumnWidth(1, 40);
+        list_->setColumnWidth(2, 130);
+        dock_->setWidget(list_);
+        window_.addDockWidget(Qt::BottomDockWidgetArea, dock_);
+        dock_->hide();
+        // The first time it is shown it takes a few lines only: the canvas above stays usable.
+        connect(dock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (problemsAction_->isChecked() != visible && !window_.isMinimized())
+                problemsAction_->setChecked(visible);
+            if (!visible) return;
+            if (listStale_) fillList();
+            if (sized_) return;
+            sized_ = true;
+            window_.resizeDocks({dock_}, {150}, Qt::Vertical);
+        });
+        connect(list_, &QTreeWidget::itemActivated, this,
+                [this](QTreeWidgetItem* item) { model_->gotoProblem(list_->indexOfTopLevelItem(item)); });
+    }
+    return dock_;
+}
+
+QTreeWidget* OverviewWidgets::problemsList() {
+    problemsDock();
+    if (listStale_) fillList();
+    return list_;
+}
+
 void OverviewWidgets::refresh() {
     status_->setText(model_->statusText());
+    // A hidden panel is filled when it is shown: a full route has thousands of problems.
+    if (dock_ && dock_->isVisible())
+        fillList();
+    else
+        listStale_ = true;
+    if (diagram_ && diagram_->isVisible()) view_->update();
+}
+
+void OverviewWidgets::fillList() {
+    listStale_ = false;
     QStyle* style = list_->style();
     const QIcon icons[3] = {style->standardIcon(QStyle::SP_MessageBoxCritical),
                             style->standardIcon(QStyle::SP_MessageBoxWarning),
@@ -198,7 +226,6 @@ void OverviewWidgets::refresh() {
     if (top > 0 && top < list_->topLevelItemCount())
         list_->scrollToItem(list_->topLevelItem(top), QAbstractItemView::PositionAtTop);
     list_->setUpdatesEnabled(true);
-    if (diagram_ && diagram_->isVisible()) view_->update();
 }
 
 } // namespace velmora

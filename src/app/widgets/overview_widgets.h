@@ -51,8 +51,9 @@ class OverviewWidgets : public QObject {
     ~OverviewWidgets() override;
 
     OverviewModel& model() { return *model_; }
-    QDockWidget* problemsDock() const { return dock_; }
-    QTreeWidget* problemsList() const { return list_; }
+    // The 問題 panel, built on first use, and its list brought up to date.
+    QDockWidget* problemsDock();
+    QTreeWidget* problemsList();
     // The 路線図 window, built on first use.
     QWidget* diagramWindow();
     QLabel* statusLabel() const { return status_; }
@@ -60,11 +61,14 @@ class OverviewWidgets : public QObject {
 
   private:
     void refresh();
+    void fillList();
 
     QMainWindow& window_;
     OverviewModel* model_;
-    QDockWidget* dock_;
-    QTreeWidget* list_;
+    QDockWidget* dock_ = nullptr;
+    QTreeWidget* list_ = nullptr;
+    QAction* problemsAction_ = nullptr;
+    bool listStale_ = true;
     QWidget* diagram_ = nullptr;
     DiagramView* view_ = nullptr;
     QLabel* hoverLine_ = nullptr;
