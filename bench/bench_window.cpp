@@ -120,15 +120,18 @@ double peakResident() {
     return 0;
 }
 
-// Counts the paint events of every widget, to tell when a change has reached the screen.
+// Counts the events delivered to every object: the paint events tell when a change has reached
+// the screen, all of them when the event loop has nothing left to do.
 class PaintWatch : public QObject {
   public:
     PaintWatch() { qApp->installEventFilter(this); }
     ~PaintWatch() override { qApp->removeEventFilter(this); }
     int paints = 0;
+    qint64 events = 0;
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        ++events;
         if (e->type() == QEvent::Paint) ++paints;
         return false;
     }
@@ -190,20 +193,6 @@ int startupFloor() {
     return 0;
 }
 
-// Counts every event delivered, to tell when the event loop has nothing left to do.
-class EventCount : public QObject {
-  public:
-    EventCount() { qApp->installEventFilter(this); }
-    ~EventCount() override { qApp->removeEventFilter(this); }
-    qint64 events = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent*) override {
-        ++events;
-        return false;
-    }
-};
-
 int startup(const QString& root) {
     PaintWatch watch;
     warmUp(watch);
@@ -217,11 +206,10 @@ int startup(const QString& root) {
     const double ours = seconds(t);
     // Ready: every section of the canvas built (the grid of the last section exists) and a pass
     // of the event loop that finds nothing to deliver, so the first click is answered at once.
-    EventCount count;
     while (t.wallSeconds() < 5) {
-        const qint64 before = count.events;
+        const qint64 before = watch.events;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (count.events == before && window.findChild<QWidget*>(u"MSFlexGrid5"_s)) break;
+        if (watch.events == before && window.findChild<QWidget*>(u"MSFlexGrid5"_s)) break;
     }
     const double ready = seconds(t);
     const double readyWall = t.wallSeconds();
