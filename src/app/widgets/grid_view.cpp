@@ -58,10 +58,47 @@ public:
 };
 } // namespace
 
+namespace {
+// The grids whose views are not made yet.
+QList<GridView*>& unbuiltGrids() {
+    static QList<GridView*> grids;
+    return grids;
+}
+} // namespace
+
 GridView::GridView(GridControl& control, QWidget* parent)
     : QFrame(parent), control_(control), model_(new TableModel(control.table(), this)) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(0, 1);
+    needed_.fill(-1, model_->columnCount());
+    connect(
+        model_, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& a, const QModelIndex& b) { markColumnsToMeasure(a.column(), b.column()); });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation, int a, int b) { markColumnsToMeasure(a, b); });
+    connect(model_, &TableModel::currentCellMoved, this, [this](int row, int col) {
+        if (isBuilt()) showCurrentCell(row, col);
+    });
+    connect(model_, &TableModel::viewStateChanged, this, &GridView::applyViewState);
+    applyViewState();
+    unbuiltGrids().append(this);
+}
+
+GridView::~GridView() { unbuiltGrids().removeOne(this); }
+
+const GridView& GridView::views() const {
+    if (!isBuilt()) const_cast<GridView*>(this)->build();
+    return *this;
+}
+
+void GridView::build() {
+    if (isBuilt()) return;
+    unbuiltGrids().removeOne(this);
     frozen_ = makeView();
     main_ = makeView();
     frozen_->setSelectionModel(main_->selectionModel());
@@ -72,20 +109,15 @@ GridView::GridView(GridControl& control, QWidget* parent)
     frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozenFiller_ = new QWidget(this);
     frozenFiller_->setFixedHeight(main_->horizontalScrollBar()->sizeHint().height());
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = static_cast<QGridLayout*>(this->layout());
     layout->addWidget(frozen_, 0, 0);
     layout->addWidget(frozenFiller_, 1, 0);
     layout->addWidget(main_, 0, 1, 2, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(0, 1);
-    needed_.fill(-1, model_->columnCount());
-    connect(
-        model_, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& a, const QModelIndex& b) { markColumnsToMeasure(a.column(), b.column()); });
-    connect(model_, &QAbstractItemModel::headerDataChanged, this,
-            [this](Qt::Orientation, int a, int b) { markColumnsToMeasure(a, b); });
+    // What a screen reader says for the grid is said for its views.
+    if (!accessibleName().isEmpty()) {
+        main_->setAccessibleName(accessibleName());
+        frozen_->setAccessibleName(accessibleName());
+    }
 
     // Both parts scroll up and down together.
     connect(main_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
@@ -99,10 +131,35 @@ GridView::GridView(GridControl& control, QWidget* parent)
         connect(v, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& i) { control_.secondClick(i.row() + 1, i.column()); });
     }
-    connect(model_, &TableModel::currentCellMoved, this, &GridView::showCurrentCell);
-    connect(model_, &TableModel::viewStateChanged, this, &GridView::applyViewState);
+    // A grid already on screen shows its new views at once (the layout would show them only in
+    // the next pass of the event loop), laid out in its present size.
+    main_->show();
     applyViewState();
-    showCurrentCell(control.table().row(), control.table().col());
+    showCurrentCell(control_.table().row(), control_.table().col());
+    layout->activate();
+    applyScroll();
+    if (widenFrom_ >= 0) {
+        const int w = widthToShowAllColumns(widenFrom_);
+        if (w != width()) resize(w, height());
+    }
+}
+
+void GridView::buildGridsInView(const QWidget* window) {
+    QList<GridView*>& grids = unbuiltGrids();
+    for (qsizetype i = 0; i < grids.size();) {
+        GridView* g = grids[i];
+        if (g->window() == window && g->isVisible() && !g->visibleRegion().isEmpty())
+            g->build(); // removes it from the list
+        else
+            ++i;
+    }
+}
+
+void GridView::paintEvent(QPaintEvent* e) {
+    // Painted before the window could make its views (a grab, or a grid brought into view by the
+    // window system alone): they are made now and painted with the grid in this same pass.
+    build();
+    QFrame::paintEvent(e);
 }
 
 GridTableView* GridView::makeView() {
@@ -112,11 +169,12 @@ GridTableView* GridView::makeView() {
     v->setFrameStyle(QFrame::NoFrame);
     v->verticalHeader()->hide();
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    v->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    const int rowHeight = qRound(kRowHeight * zoom_);
+    v->verticalHeader()->setDefaultSectionSize(rowHeight);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setHighlightSections(false);
     v->horizontalHeader()->setMinimumSectionSize(1);
-    v->horizontalHeader()->setFixedHeight(kRowHeight + 2);
+    static_cast<FixedHeightHeader*>(v->horizontalHeader())->setRowHeight(rowHeight + 2);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectItems);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -140,9 +198,14 @@ void GridView::applyViewState() {
     Guard guard(applying_);
     Table& t = control_.table();
     const int fixed = t.fixedCols();
-    // A view that was not scrolled sideways stays unscrolled when the frozen part changes.
+    // A view that was not scrolled sideways stays unscrolled when the frozen part changes (also
+    // while the grid has no views yet: they show the table as it is when they are made).
     if (lastFixed_ >= 0 && fixed != lastFixed_ && lastLeft_ == lastFixed_ && t.leftCol() == lastLeft_)
         t.setLeftCol(fixed);
+    lastFixed_ = fixed;
+    lastLeft_ = t.leftCol();
+    if (!isBuilt())
+        return;
     int frozenWidth = 0;
     for (int c = 0; c < t.cols(); ++c) {
         const int w = columnWidth(c);
@@ -157,12 +220,11 @@ void GridView::applyViewState() {
     frozenFiller_->setVisible(fixed > 0);
     frozen_->setFixedWidth(frozenWidth);
     frozenFiller_->setFixedWidth(frozenWidth);
-    lastFixed_ = fixed;
-    lastLeft_ = t.leftCol();
     applyScroll();
 }
 
 int GridView::textWidthNeeded(const QString& text) const {
+    views();
     return textWidthNeeded(text, QFontMetricsF(main_->font()), textMargin());
 }
 
@@ -242,8 +304,9 @@ void GridView::markColumnsToMeasure(int first, int last) {
         any = any || needed_[c] >= 0;
         needed_[c] = -1;
     }
-    // A batch of cells (a load, a save's gathering) is measured once, after it.
-    if (!any || fitPending_) return;
+    // A batch of cells (a load, a save's gathering) is measured once, after it; a grid without
+    // views is measured when they are made.
+    if (!any || fitPending_ || !isBuilt()) return;
     fitPending_ = true;
     QMetaObject::invokeMethod(
         this,
@@ -257,6 +320,8 @@ void GridView::markColumnsToMeasure(int first, int last) {
 void GridView::setZoom(double f) {
     if (f == zoom_) return;
     zoom_ = f;
+    needed_.fill(-1);
+    if (!isBuilt()) return;
     const int rowHeight = qRound(kRowHeight * f);
     for (GridTableView* v : {frozen_, main_}) {
         v->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -269,16 +334,22 @@ void GridView::setZoom(double f) {
 int GridView::widthToShowAllColumns(int layoutWidth) const {
     const Table& t = control_.table();
     int layoutColumns = 0;
-    int shownColumns = 0;
-    for (int c = 0; c < t.cols(); ++c) {
+    for (int c = 0; c < t.cols(); ++c)
         layoutColumns += qRound(t.colWidth(c) * zoom_ / kTwipsPerPixel);
-        // Each view keeps the size of the columns it hides at 0.
-        shownColumns +=
-            qMax(main_->horizontalHeader()->sectionSize(c), frozen_->horizontalHeader()->sectionSize(c));
-    }
     const int frame = 2 * frameWidth();
     // Only a grid whose columns were meant to be seen side by side grows.
     if (layoutColumns > layoutWidth - frame) return layoutWidth;
+    if (!isBuilt()) {
+        // Measured when the views are made: the grid is not seen before.
+        widenFrom_ = layoutWidth;
+        return layoutWidth;
+    }
+    widenFrom_ = -1;
+    int shownColumns = 0;
+    for (int c = 0; c < t.cols(); ++c)
+        // Each view keeps the size of the columns it hides at 0.
+        shownColumns +=
+            qMax(main_->horizontalHeader()->sectionSize(c), frozen_->horizontalHeader()->sectionSize(c));
     const int bar = main_->verticalScrollBar()->sizeHint().width();
     return qMax(layoutWidth, shownColumns + bar + frame);
 }
@@ -289,7 +360,7 @@ void GridView::changeEvent(QEvent* e) {
         // Measured once the change is complete: a zoom sets the window's font and then each
         // grid's zoom, which measures at once; a font alone is taken in the next pass.
         needed_.fill(-1);
-        if (!fitPending_) {
+        if (!fitPending_ && isBuilt()) {
             fitPending_ = true;
             QMetaObject::invokeMethod(
                 this,
@@ -303,6 +374,7 @@ void GridView::changeEvent(QEvent* e) {
 }
 
 void GridView::applyScroll() {
+    if (!isBuilt()) return;
     Guard guard(applying_);
     const Table& t = control_.table();
     main_->refreshGeometry();
@@ -412,6 +484,7 @@ void GridView::userScrolled() {
 }
 
 QList<int> GridView::frozenColumns() const {
+    views();
     QList<int> cols;
     if (!frozen_->isVisible() && !frozen_->isVisibleTo(const_cast<GridView*>(this)))
         return cols;
@@ -421,10 +494,11 @@ QList<int> GridView::frozenColumns() const {
     return cols;
 }
 
-int GridView::firstScrolledColumn() const { return main_->horizontalHeader()->logicalIndexAt(0); }
-int GridView::firstScrolledRow() const { return main_->rowAt(0) + 1; }
+int GridView::firstScrolledColumn() const { return views().main_->horizontalHeader()->logicalIndexAt(0); }
+int GridView::firstScrolledRow() const { return views().main_->rowAt(0) + 1; }
 
 QTableView* GridView::viewOf(int col) const {
+    views();
     if (frozen_->isVisibleTo(const_cast<GridView*>(this)) && !frozen_->isColumnHidden(col))
         return frozen_;
     if (!main_->isColumnHidden(col))
@@ -433,6 +507,7 @@ QTableView* GridView::viewOf(int col) const {
 }
 
 QRect GridView::cellRect(int row, int col) const {
+    views();
     QTableView* v = viewOf(col);
     return v ? v->visualRect(model_->index(row - 1, col)) : QRect();
 }

@@ -32,11 +32,19 @@ class GridView : public QFrame {
     Q_OBJECT
 public:
     explicit GridView(GridControl& control, QWidget* parent = nullptr);
+    ~GridView() override;
 
     GridControl& control() const { return control_; }
     TableModel* model() const { return model_; }
-    QTableView* frozenView() const { return frozen_; }
-    QTableView* scrollView() const { return main_; }
+    // The two views are made when the grid first comes into view (or is asked for them): most
+    // grids stand in sections below the first screen, and each view costs as much as a screenful
+    // of boxes to set up, and its columns must be measured at every load and zoom.
+    QTableView* frozenView() const { return views().frozen_; }
+    QTableView* scrollView() const { return views().main_; }
+    bool isBuilt() const { return main_ != nullptr; }
+    // Makes the views of every grid of window that the user can see now. The window calls it
+    // before each repaint, so a grid coming into view is painted whole the first time.
+    static void buildGridsInView(const QWidget* window);
 
     // What the user sees: the table columns of the frozen part, and the first table column and
     // table row shown in the scrolling part.
@@ -61,10 +69,13 @@ public:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // Arrows, Page Up/Down and Home/End move the table's current cell and bring it into view.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    const GridView& views() const;
+    void build();
     static int textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin);
     int textMargin() const;
     void applyViewState();
@@ -77,7 +88,7 @@ private:
     int columnWidth(int c);
     void markColumnsToMeasure(int first, int last);
 
-    QWidget* frozenFiller_;
+    QWidget* frozenFiller_ = nullptr;
     double zoom_ = 1.0;
     // Per column, the width its caption and cells need; -1 while it has to be measured again.
     // Each character's advance in advancesFont_, for the bounds of the texts' widths, and the
@@ -87,11 +98,13 @@ private:
     QFont advancesFont_;
     QVector<int> needed_;
     bool fitPending_ = false;
+    // The layout width that widthToShowAllColumns was asked about before the views were made.
+    mutable int widenFrom_ = -1;
 
     GridControl& control_;
     TableModel* model_;
-    GridTableView* frozen_;
-    GridTableView* main_;
+    GridTableView* frozen_ = nullptr;
+    GridTableView* main_ = nullptr;
     bool applying_ = false;
     int lastFixed_ = -1;
     int lastLeft_ = -1;

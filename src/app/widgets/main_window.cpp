@@ -284,6 +284,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
+bool MainWindow::event(QEvent* e) {
+    // Before each repaint: a grid that has come into view gets its views, so that it is painted
+    // whole with this repaint.
+    if (e->type() == QEvent::UpdateRequest) GridView::buildGridsInView(this);
+    return QMainWindow::event(e);
+}
+
 bool MainWindow::inViewSideways(QWidget* w) const {
     QWidget* viewport = binder_->widget(u"Picture1"_s);
     if (!viewport || !viewport->isAncestorOf(w)) return true;

@@ -63,6 +63,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
     // Tab and Shift+Tab: the next control in reading order that stands in view sideways (the
     // parked panels are skipped), and the canvas moves to show it.
     bool focusNextPrevChild(bool next) override;

@@ -87,11 +87,7 @@ void WidgetBinder::build(const QVector<const ControlSpec*>& specs) {
         // What a screen reader says for the box: the caption that names it, or its table's name.
         const QString name = names.value(spec->name);
         if (name.isEmpty()) continue;
-        w->setAccessibleName(name);
-        if (auto* g = qobject_cast<GridView*>(w)) {
-            g->scrollView()->setAccessibleName(name);
-            g->frozenView()->setAccessibleName(name);
-        }
+        w->setAccessibleName(name); // a grid gives it to its views when it makes them
     }
     // Containers first exist, then everything is put into its container at its place.
     for (const ControlSpec* specPtr : specs) {
