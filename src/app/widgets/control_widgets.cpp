@@ -3,10 +3,12 @@
 #include "app/widgets/twips.h"
 
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QtMath>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionFocusRect>
@@ -257,8 +259,11 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(par
     // thousands of items do not feed a completion model on every fill.
     // (The combo box adds its own only to a line edit that has none; taking ours away again
     // disposes of it.)
+    // One stand-in completer serves every box: each holds it only while its line edit is set.
+    static QPointer<QCompleter> standIn;
+    if (!standIn) standIn = new QCompleter(QCoreApplication::instance());
     auto* edit = new QLineEdit(this);
-    edit->setCompleter(new QCompleter(edit));
+    edit->setCompleter(standIn);
     setLineEdit(edit);
     edit->setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
