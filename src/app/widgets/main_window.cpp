@@ -312,14 +312,21 @@ bool MainWindow::focusNextPrevChild(bool next) {
         return QMainWindow::focusNextPrevChild(next);
     const QList<QWidget*>& chain = binder_->focusChain();
     qsizetype at = -1;
+    // A grid is listed for its views: the focus on the grid's frame itself is not in the chain.
     for (QWidget* w = focus; w && at < 0; w = w->parentWidget())
-        at = chain.indexOf(w);
+        if (w != focus || !qobject_cast<GridView*>(w))
+            at = chain.indexOf(w);
     if (at < 0)
         return QMainWindow::focusNextPrevChild(next);
     // Round the reading order from the focused control; a control of a parked panel is out of reach.
     for (qsizetype step = 1; step < chain.size(); ++step) {
         QWidget* w = chain[(at + (next ? step : chain.size() - step)) % chain.size()];
-        if (!w->isEnabled() || !w->isVisibleTo(this) || !inViewSideways(w))
+        if (!w->isEnabled() || !w->isVisibleTo(this))
+            continue;
+        // A grid takes the focus in its scrolling part (made now if the grid has not been seen).
+        if (auto* g = qobject_cast<GridView*>(w))
+            w = g->scrollView();
+        if (!inViewSideways(w))
             continue;
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         bringIntoView(w);

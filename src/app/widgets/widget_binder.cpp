@@ -68,9 +68,10 @@ QWidget* WidgetBinder::focusTarget(const QString& name) {
 
 const QList<QWidget*>& WidgetBinder::focusChain() {
     if (focusChain_.isEmpty()) {
-        // The window walks this list itself: Qt's own chain follows the order of creation.
+        // The window walks this list itself: Qt's own chain follows the order of creation. A grid
+        // is listed as itself, so that its views are made only when the focus reaches it.
         for (const QString& name : focusOrder(mainWindowLayout()))
-            if (QWidget* w = focusTarget(name))
+            if (QWidget* w = widget(name))
                 focusChain_.append(w);
     }
     return focusChain_;

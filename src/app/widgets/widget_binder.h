@@ -46,7 +46,7 @@ public:
     bool finished() const { return pending_.isEmpty(); }
     // The widget that takes the keyboard focus for a control (a grid's scrolling part).
     QWidget* focusTarget(const QString& name);
-    // The widgets that Tab visits, in reading order.
+    // The widgets that Tab visits, in reading order (a grid as itself, not its scrolling part).
     const QList<QWidget*>& focusChain();
 
 private:
