@@ -76,7 +76,7 @@ QStringList report(const RouteDocument& doc, const RouteCheckOptions& options = 
     for (const RouteProblem& p : checkRoute(doc, options)) {
         if (p.severity == CheckSeverity::Note) continue;
         lines << u"%1:%2: %3: %4"_s.arg(QString::number(p.line), QString::number(p.field),
-                                        severityName(p.severity), p.message);
+                                        severityName(p.severity), p.message());
     }
     return lines;
 }
@@ -261,7 +261,7 @@ void TestRouteCheck::messagesAreTheEditors() {
     apply(doc, {u"R 1 78=100"_s, u"R 1 80=50"_s, u"R 1 16=1001"_s, u"R 1 17=low"_s});
     const QList<RouteProblem> p = checkRoute(doc);
     QCOMPARE(p.size(), 3); // the note, the distance, the order
-    QVERIFY(p[1].message.endsWith(u"駅間距離数値1000mを超えています / 1000m以内で入力してください"_s));
+    QVERIFY(p[1].message().endsWith(u"駅間距離数値1000mを超えています / 1000m以内で入力してください"_s));
     QCOMPARE(p[1].kind, CheckKind::SectionLength);
     QCOMPARE(p[2].kind, CheckKind::LimitOrder);
 }

@@ -216,9 +216,9 @@ void OverviewWidgets::fillList() {
     QList<QTreeWidgetItem*> items;
     for (const RouteProblem& p : model_->problems()) {
         const ProblemPlace place = OverviewModel::placeOf(p, model_->document());
-        auto* item = new QTreeWidgetItem({place.table, place.rowId, place.column, p.message});
+        auto* item = new QTreeWidgetItem({place.table, place.rowId, place.column, p.message()});
         item->setIcon(0, icons[int(p.severity)]);
-        item->setToolTip(3, p.message);
+        item->setToolTip(3, p.message());
         items << item;
     }
     list_->addTopLevelItems(items);
