@@ -9,6 +9,8 @@
 #include "routefile/route_file.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +107,7 @@ class TestRouteCheck : public QObject {
     void routeData();
     void installFolder_data();
     void installFolder();
+    void installFolderChangesAreSeen();
     void withoutInstallFolderOneNote();
     void messagesAreTheEditors();
     void dumpUndumpIsByteIdentical();
@@ -240,6 +243,32 @@ void TestRouteCheck::installFolder() {
     RouteDocument doc = cleanRoute();
     QVERIFY(apply(doc, edits));
     QCOMPARE(report(doc, {dir_.path()}), expected);
+}
+
+void TestRouteCheck::installFolderChangesAreSeen() {
+    // The check keeps the listings of folders whose times are two seconds old; a file added or
+    // removed, or another folder put in the place of one, is seen by the next check all the same.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(assetsFixture(root.path()));
+    const QString near = root.path() + u"/路線素材/Line/day/近景背景"_s;
+    RouteDocument doc = cleanRoute();
+    QVERIFY(apply(doc, {u"N 2 1=山"_s}));
+    const QStringList missing = {
+        u"175:1: error: 背景初期設定（近景）ID 2 の「背景名」の「山」: 「路線素材/Line/day/近景背景/山.bmp」がありません"_s};
+    QTest::qSleep(2100);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QVERIFY(test::touch(near + u"/山.bmp"_s));
+    QCOMPARE(report(doc, {root.path()}), QStringList());
+    QVERIFY(QFile::remove(near + u"/山.bmp"_s));
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QTest::qSleep(2100);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QVERIFY(QDir().rename(near, near + u"-old"_s));
+    QVERIFY(test::touch(near + u"/田園.bmp"_s));
+    QVERIFY(test::touch(near + u"/山.bmp"_s));
+    QCOMPARE(report(doc, {root.path()}), QStringList());
 }
 
 void TestRouteCheck::withoutInstallFolderOneNote() {

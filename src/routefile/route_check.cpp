@@ -7,13 +7,19 @@
 #include "routefile/route_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <time.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -239,6 +245,84 @@ std::optional<qint32> plainWhole(const QString& text) {
     }
     return first ? -v : v;
 }
+
+// The listings of the install folder's folders, kept between checks: the editor checks the route
+// after every pause in typing, and reading a dozen folders each time took as long as the rest of
+// the check. A kept listing is given again while the folder at its path has the identity and the
+// times it had when it was read (an entry added, removed or renamed changes the folder's times;
+// another folder moved to the path is another file). As with the editor's own kept listings, a
+// listing is kept only when the folder's times were at least two seconds old when it was read (a
+// change within the same tick of a coarse clock would leave them unchanged) and none of its
+// entries was a symbolic link (whose target can change without the folder).
+class KeptListings {
+  public:
+    static QStringList list(const QString& dir, FolderListings::Kind kind) {
+        static KeptListings kept;
+        return kept.get(dir, kind);
+    }
+
+  private:
+#ifdef Q_OS_UNIX
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Kept {
+        Stamp stamp;
+        QStringList names;
+    };
+    static constexpr qint64 kSettledNs = 2'000'000'000;
+    static constexpr int kMostKept = 64; // an install folder's route and train folders, and some
+
+    static bool stampOf(const QString& dir, Stamp& stamp) {
+        struct stat st;
+        if (dir.isEmpty() || ::stat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        stamp.changed = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+        return true;
+    }
+
+    QStringList get(const QString& dir, FolderListings::Kind kind) {
+        QHash<QString, Kept>& kept = kept_[kind == FolderListings::Kind::Files ? 0 : 1];
+        Stamp before;
+        if (!stampOf(dir, before)) return FolderListings::read(dir, kind, QString());
+        {
+            const QMutexLocker lock(&mutex_);
+            const auto found = kept.constFind(dir);
+            if (found != kept.cend() && found->stamp == before) return found->names;
+        }
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 listedAt = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        bool symLinks = false;
+        QStringList names = FolderListings::read(dir, kind, QString(), &symLinks);
+        Stamp after;
+        const bool keep = !symLinks && stampOf(dir, after) && after == before &&
+                          listedAt - before.modified >= kSettledNs && listedAt - before.changed >= kSettledNs;
+        const QMutexLocker lock(&mutex_);
+        if (keep) {
+            if (kept.size() >= kMostKept) kept.clear();
+            kept.insert(dir, {before, names});
+        } else {
+            kept.remove(dir);
+        }
+        return names;
+    }
+
+    QMutex mutex_;
+    QHash<QString, Kept> kept_[2]; // files, sub-folders
+#else
+    QStringList get(const QString& dir, FolderListings::Kind kind) {
+        return FolderListings::read(dir, kind, QString());
+    }
+#endif
+};
 
 // One folder of the install folder whose files the route names.
 struct AssetGroup {
@@ -679,13 +763,13 @@ class Checker {
     }
 
     static QStringList subFoldersOf(const QString& dir) {
-        return FolderListings::read(dir, FolderListings::Kind::SubFolders, QString());
+        return KeptListings::list(dir, FolderListings::Kind::SubFolders);
     }
 
     const QStringList& filesOf(const QString& dir) {
         auto it = listings_.find(dir);
         if (it == listings_.end())
-            it = listings_.insert(dir, FolderListings::read(dir, FolderListings::Kind::Files, QString()));
+            it = listings_.insert(dir, KeptListings::list(dir, FolderListings::Kind::Files));
         return *it;
     }
 
