@@ -1,7 +1,7 @@
 #include "routefile/route_check.h"
 
-#include "assets/folder_listings.h"
 #include "assets/asset_paths.h"
+#include "assets/folder_listings.h"
 #include "entry/entry_messages.h"
 #include "routefile/numbers.h"
 #include "routefile/route_file.h"
@@ -94,7 +94,8 @@ struct SlotIndex {
         const int i = tableIndex(t, k);
         if (i < 0) return -1;
         const Grid& g = cells[i];
-        return r >= 0 && r < g.rows && c >= 0 && c < g.cols ? g.at[size_t(r) * size_t(g.cols) + size_t(c)] : -1;
+        return r >= 0 && r < g.rows && c >= 0 && c < g.cols ? g.at[size_t(r) * size_t(g.cols) + size_t(c)]
+                                                            : -1;
     }
 };
 
@@ -123,28 +124,28 @@ QString gradientOrderMessage(int id, int k, qint32 before, qint32 distance) {
 
 // The sentences of the problems; RouteProblem::message() makes each from its parts.
 enum Form : int {
-    Literal,               // text: the whole message
-    EmptyValue,            // a required value is empty
-    EmptyFolder,           // a folder value is empty while values name files in it
-    HandleNotOneOrTwo,     // text: the Handle
-    NotInChoices,          // text: the value; a: the ChoiceList
-    BadReference,          // a: the number; b: the last ID
-    EmptyReferenceForm,    // a: the number; b: the slot of the referred name; text: its header
-    NoStationImage,        // text: the station name
-    NoTrack,               // text: the station name
-    TimeOutOfRange,        // a: the value; b: its largest
-    StationDistanceForm,   // a: the distance
-    DistanceBelowZero,     // a: the distance
-    BeyondSection,         // a: the distance; b: the section's length
-    LimitOutOfOrder,       // a: the start before; b: the start
-    UnknownLimitCode,      // a: the code
-    EndBeforeStart,        // a: the end; b: the start
-    NoSectionImage,        // a: the start; b: the end
-    GradientOutOfOrder,    // a: the distance before; b: the distance
-    NotAFolderName,        // text: the name
-    NotAFileName,          // text: the name
-    FileMissing,           // text: the file's path as shown; a: the FileExt
-    FileMissingNameExists, // as FileMissing; the name without its extension is there
+    Literal,                     // text: the whole message
+    EmptyValue,                  // a required value is empty
+    EmptyFolder,                 // a folder value is empty while values name files in it
+    HandleNotOneOrTwo,           // text: the Handle
+    NotInChoices,                // text: the value; a: the ChoiceList
+    BadReference,                // a: the number; b: the last ID
+    ReferredNameEmpty,           // a: the number; b: the slot of the referred name; text: its header
+    NoStationImage,              // text: the station name
+    NoTrack,                     // text: the station name
+    TimeOutOfRange,              // a: the value; b: its largest
+    StationDistanceNotAboveZero, // a: the distance
+    DistanceBelowZero,           // a: the distance
+    BeyondSection,               // a: the distance; b: the section's length
+    LimitOutOfOrder,             // a: the start before; b: the start
+    UnknownLimitCode,            // a: the code
+    EndBeforeStart,              // a: the end; b: the start
+    NoSectionImage,              // a: the start; b: the end
+    GradientOutOfOrder,          // a: the distance before; b: the distance
+    NotAFolderName,              // text: the name
+    NotAFileName,                // text: the name
+    FileMissing,                 // text: the file's path as shown; a: the FileExt
+    FileMissingNameExists,       // as FileMissing; the name without its extension is there
 };
 
 enum FileExt { Bmp, Wav };
@@ -154,8 +155,21 @@ QString extText(double ext) {
 }
 
 // The lists of values the editor offers for a text column, and each list as a message shows it.
-enum ChoiceList { Motor, AtcChoice, Behaviour, Density, Count, Crossing, Tunnel, StopPass,
-                  Platform, YesNo, Doors, HighLow, ChoiceListCount };
+enum ChoiceList {
+    Motor,
+    AtcChoice,
+    Behaviour,
+    Density,
+    Count,
+    Crossing,
+    Tunnel,
+    StopPass,
+    Platform,
+    YesNo,
+    Doors,
+    HighLow,
+    ChoiceListCount
+};
 
 struct Choices {
     QStringList values;
@@ -226,8 +240,10 @@ QString placeName(int slot, const QString& header) {
 std::optional<TableKind> referredTable(int col) {
     if (col == 10) return TableKind::Station;
     if (col == 15 || (col >= 28 && col <= 37 && (col - 28) % 3 == 0)) return TableKind::Track;
-    if (col == 40 || col == 41 || (col >= 42 && col <= 57 && (col - 42) % 4 < 2)) return TableKind::NearScenery;
-    if (col == 58 || col == 59 || (col >= 60 && col <= 75 && (col - 60) % 4 < 2)) return TableKind::FarScenery;
+    if (col == 40 || col == 41 || (col >= 42 && col <= 57 && (col - 42) % 4 < 2))
+        return TableKind::NearScenery;
+    if (col == 58 || col == 59 || (col >= 60 && col <= 75 && (col - 60) % 4 < 2))
+        return TableKind::FarScenery;
     return std::nullopt;
 }
 
@@ -439,9 +455,9 @@ class Checker {
         if (s.kind != RouteSlotKind::Cell) return none;
         if (s.table == TableKind::Oncoming && s.col >= 9) return stationHeaders_[s.col - 8];
         Q_ASSERT(s.col < kMaxCols);
-        const int key = (s.table == TableKind::Oncoming ? s.oncoming : kOncomingTables - 1 + int(s.table)) *
-                            kMaxCols +
-                        s.col;
+        const int key =
+            (s.table == TableKind::Oncoming ? s.oncoming : kOncomingTables - 1 + int(s.table)) * kMaxCols +
+            s.col;
         if (!headerIndex_[key]) {
             const QString& shown = doc_.table(s.table, s.oncoming).cell(0, s.col);
             if (!shown.isEmpty() && shown != columnHeader(s.table, s.col)) {
@@ -528,7 +544,8 @@ class Checker {
             for (const auto& [c, list] : routeLists)
                 listValue(routeSlot(r, c), route(r, c), list);
             for (int k = 1; k <= kGradients; ++k)
-                listValue(routeSlot(r, gradientDistanceCol(k) + 1), route(r, gradientDistanceCol(k) + 1), HighLow);
+                listValue(routeSlot(r, gradientDistanceCol(k) + 1), route(r, gradientDistanceCol(k) + 1),
+                          HighLow);
         }
     }
 
@@ -552,7 +569,7 @@ class Checker {
                     p.b = target.rows() - 1;
                 } else if (target.cell(*v, 1).isEmpty()) {
                     const int named = slotOf(ref.target, 0, *v, 1);
-                    RouteProblem& p = error(CheckKind::EmptyReference, slot, EmptyReferenceForm);
+                    RouteProblem& p = error(CheckKind::EmptyReference, slot, ReferredNameEmpty);
                     p.a = *v;
                     p.b = named;
                     p.text = headerOf(routeFileSlots()[named]);
@@ -616,7 +633,8 @@ class Checker {
         // The first row is the starting station: it has no station before it.
         for (int r = 2; r <= kRouteRows; ++r)
             if (hasStation(r) && !(number(r, 8) > 0))
-                error(CheckKind::StationDistance, routeSlot(r, 8), StationDistanceForm).a = number(r, 8);
+                error(CheckKind::StationDistance, routeSlot(r, 8), StationDistanceNotAboveZero).a =
+                    number(r, 8);
     }
 
     static QList<int> distanceCols() {
@@ -704,8 +722,8 @@ class Checker {
                 const bool image =
                     std::any_of(s.numbers.begin(), s.numbers.end(), [&](int c) { return whole(r, c) != 0; });
                 if ((start != 0 || end != 0) && !image) {
-                    RouteProblem& p =
-                        warning(CheckKind::SectionWithoutImage, routeSlot(r, s.numbers.first()), NoSectionImage);
+                    RouteProblem& p = warning(CheckKind::SectionWithoutImage, routeSlot(r, s.numbers.first()),
+                                              NoSectionImage);
                     p.a = start;
                     p.b = end;
                 }
@@ -724,8 +742,8 @@ class Checker {
                 const qint32 before = whole(r, gradientDistanceCol(k - 1));
                 const qint32 distance = whole(r, gradientDistanceCol(k));
                 if (distance < before) {
-                    RouteProblem& p =
-                        error(CheckKind::GradientOrder, routeSlot(r, gradientDistanceCol(k)), GradientOutOfOrder);
+                    RouteProblem& p = error(CheckKind::GradientOrder, routeSlot(r, gradientDistanceCol(k)),
+                                            GradientOutOfOrder);
                     p.a = before;
                     p.b = distance;
                 }
@@ -801,11 +819,11 @@ class Checker {
             });
             if (other != files.end()) {
                 warning(CheckKind::LetterCase, slot,
-                        u"%1の「%2」: 「%3」は大文字小文字の違う「%4」しかありません"_s.arg(
-                            place(slot), name, path, *other));
+                        u"%1の「%2」: 「%3」は大文字小文字の違う「%4」しかありません"_s.arg(place(slot), name,
+                                                                                            path, *other));
             } else {
                 RouteProblem& p = error(CheckKind::MissingFile, slot,
-                                               files.contains(name) ? FileMissingNameExists : FileMissing);
+                                        files.contains(name) ? FileMissingNameExists : FileMissing);
                 p.text = path;
                 p.a = g.ext;
             }
@@ -899,8 +917,8 @@ class Checker {
 
     const RouteDocument& doc_;
     std::array<QString, kRouteRows + 1> stationHeaders_; // [station column - 8]
-    // Headers of the other columns, looked at once each: [table (oncoming 0-8, then the others) * kMaxCols + col].
-    // 0: not looked at yet; kSetUpHeader: the set-up header; else 1 + its index in headers_.
+    // Headers of the other columns, looked at once each: [table (oncoming 0-8, then the others) * kMaxCols +
+    // col]. 0: not looked at yet; kSetUpHeader: the set-up header; else 1 + its index in headers_.
     static constexpr int kMaxCols = 128;
     static constexpr quint16 kSetUpHeader = 0xffff;
     std::array<quint16, (kOncomingTables + 5) * kMaxCols> headerIndex_{};
@@ -949,12 +967,12 @@ QString RouteProblem::message() const {
         return u"%1の「%2」は「１」でも「２」でもありません"_s.arg(place, p.text);
     case NotInChoices:
         return u"%1の「%2」はエディタの選択肢（%3）にありません"_s.arg(place, p.text,
-                                                                     choiceLists()[int(p.a)].joined);
+                                                                       choiceLists()[int(p.a)].joined);
     case BadReference:
         return u"%1の %2 は%3の ID（1～%4）にありません"_s.arg(place, QString::number(qint32(p.a)),
-                                                              tableInfo(*referredTable(s->col)).caption,
-                                                              QString::number(qint32(p.b)));
-    case EmptyReferenceForm:
+                                                               tableInfo(*referredTable(s->col)).caption,
+                                                               QString::number(qint32(p.b)));
+    case ReferredNameEmpty:
         return u"%1の %2 が指す%3が空です"_s.arg(place, QString::number(qint32(p.a)),
                                                  placeName(int(p.b), p.text));
     case NoStationImage:
@@ -964,7 +982,7 @@ QString RouteProblem::message() const {
     case TimeOutOfRange:
         return u"%1の %2 は 0～%3 の範囲にありません"_s.arg(place, QString::number(qint32(p.a)),
                                                             QString::number(qint32(p.b)));
-    case StationDistanceForm:
+    case StationDistanceNotAboveZero:
         return u"%1が %2 です。駅のある行では前の駅からの距離を 0 より大きく入れてください"_s.arg(
             place, formatReal(p.a));
     case DistanceBelowZero:
@@ -977,17 +995,18 @@ QString RouteProblem::message() const {
     case UnknownLimitCode: {
         const qint32 code = qint32(p.a);
         return u"%1の %2 は制限の一覧にない値です%3"_s.arg(place, QString::number(code),
-                                                          code == 50 ? u"（50 はありません）"_s : QString());
+                                                           code == 50 ? u"（50 はありません）"_s : QString());
     }
     case EndBeforeStart:
-        return u"%1%2 が「%3」%4 より前です"_s.arg(place, formatReal(p.a),
-                                                   columnHeader(TableKind::RouteData, s->col - 1), formatReal(p.b));
+        return u"%1%2 が「%3」%4 より前です"_s.arg(
+            place, formatReal(p.a), columnHeader(TableKind::RouteData, s->col - 1), formatReal(p.b));
     case NoSectionImage:
-        return u"%1が 0 です。%2 と %3 の区間に画像がありません"_s.arg(place, formatReal(p.a), formatReal(p.b));
+        return u"%1が 0 です。%2 と %3 の区間に画像がありません"_s.arg(place, formatReal(p.a),
+                                                                       formatReal(p.b));
     case GradientOutOfOrder:
-        return u"%1: %2"_s.arg(place, oneLine(gradientOrderMessage(s->row - 1,
-                                                                   (s->col - gradientDistanceCol(1)) / 3 + 1,
-                                                                   qint32(p.a), qint32(p.b))));
+        return u"%1: %2"_s.arg(
+            place, oneLine(gradientOrderMessage(s->row - 1, (s->col - gradientDistanceCol(1)) / 3 + 1,
+                                                qint32(p.a), qint32(p.b))));
     case NotAFolderName:
         return u"%1の「%2」はフォルダ名になりません"_s.arg(place, p.text);
     case NotAFileName:

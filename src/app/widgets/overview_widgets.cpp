@@ -40,7 +40,8 @@ class ProblemItem : public QTreeWidgetItem {
         : problem_(problem), doc_(std::move(doc)) {}
 
     QVariant data(int column, int role) const override {
-        const bool text = role == Qt::DisplayRole || role == Qt::EditRole || (role == Qt::ToolTipRole && column == 3);
+        const bool text =
+            role == Qt::DisplayRole || role == Qt::EditRole || (role == Qt::ToolTipRole && column == 3);
         if (!text || column < 0 || column > 3) return QTreeWidgetItem::data(column, role);
         if (!made_) {
             const ProblemPlace place = OverviewModel::placeOf(problem_, *doc_);
