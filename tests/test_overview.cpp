@@ -346,8 +346,8 @@ class TestOverview : public QObject {
         const auto error =
             std::find_if(model.problems().begin(), model.problems().end(),
                          [](const RouteProblem& p) { return p.severity == CheckSeverity::Error; });
-        QVERIFY2(error->message.endsWith(u"「ATC」: 「列車/ATC.wav」がありません"_s),
-                 qPrintable(error->message));
+        QVERIFY2(error->message().endsWith(u"「ATC」: 「列車/ATC.wav」がありません"_s),
+                 qPrintable(error->message()));
         QCOMPARE(model.count(CheckSeverity::Warning), warnings - 1);
         QCOMPARE(model.diagram().note.isEmpty(), false);
         // The place columns of the panel.

@@ -9,6 +9,8 @@
 #include "routefile/route_file.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +78,7 @@ QStringList report(const RouteDocument& doc, const RouteCheckOptions& options = 
     for (const RouteProblem& p : checkRoute(doc, options)) {
         if (p.severity == CheckSeverity::Note) continue;
         lines << u"%1:%2: %3: %4"_s.arg(QString::number(p.line), QString::number(p.field),
-                                        severityName(p.severity), p.message);
+                                        severityName(p.severity), p.message());
     }
     return lines;
 }
@@ -105,6 +107,7 @@ class TestRouteCheck : public QObject {
     void routeData();
     void installFolder_data();
     void installFolder();
+    void installFolderChangesAreSeen();
     void withoutInstallFolderOneNote();
     void messagesAreTheEditors();
     void dumpUndumpIsByteIdentical();
@@ -242,6 +245,32 @@ void TestRouteCheck::installFolder() {
     QCOMPARE(report(doc, {dir_.path()}), expected);
 }
 
+void TestRouteCheck::installFolderChangesAreSeen() {
+    // The check keeps the listings of folders whose times are two seconds old; a file added or
+    // removed, or another folder put in the place of one, is seen by the next check all the same.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(assetsFixture(root.path()));
+    const QString near = root.path() + u"/路線素材/Line/day/近景背景"_s;
+    RouteDocument doc = cleanRoute();
+    QVERIFY(apply(doc, {u"N 2 1=山"_s}));
+    const QStringList missing = {
+        u"175:1: error: 背景初期設定（近景）ID 2 の「背景名」の「山」: 「路線素材/Line/day/近景背景/山.bmp」がありません"_s};
+    QTest::qSleep(2100);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QVERIFY(test::touch(near + u"/山.bmp"_s));
+    QCOMPARE(report(doc, {root.path()}), QStringList());
+    QVERIFY(QFile::remove(near + u"/山.bmp"_s));
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QTest::qSleep(2100);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QVERIFY(QDir().rename(near, near + u"-old"_s));
+    QVERIFY(test::touch(near + u"/田園.bmp"_s));
+    QVERIFY(test::touch(near + u"/山.bmp"_s));
+    QCOMPARE(report(doc, {root.path()}), QStringList());
+}
+
 void TestRouteCheck::withoutInstallFolderOneNote() {
     RouteDocument doc = cleanRoute();
     apply(doc, {u"S 1 1=駅B"_s, u"B LightImage=前照灯"_s});
@@ -261,7 +290,7 @@ void TestRouteCheck::messagesAreTheEditors() {
     apply(doc, {u"R 1 78=100"_s, u"R 1 80=50"_s, u"R 1 16=1001"_s, u"R 1 17=low"_s});
     const QList<RouteProblem> p = checkRoute(doc);
     QCOMPARE(p.size(), 3); // the note, the distance, the order
-    QVERIFY(p[1].message.endsWith(u"駅間距離数値1000mを超えています / 1000m以内で入力してください"_s));
+    QVERIFY(p[1].message().endsWith(u"駅間距離数値1000mを超えています / 1000m以内で入力してください"_s));
     QCOMPARE(p[1].kind, CheckKind::SectionLength);
     QCOMPARE(p[2].kind, CheckKind::LimitOrder);
 }

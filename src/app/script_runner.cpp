@@ -482,7 +482,7 @@ void ScriptRunner::print(const QStringList& w) {
         const QList<RouteProblem>& problems = overview().problems();
         emitLine(u"problems: %1"_s.arg(problems.size()));
         for (const RouteProblem& p : problems)
-            emitLine(severityName(p.severity) + u": "_s + escapeLineBreaks(p.message));
+            emitLine(severityName(p.severity) + u": "_s + escapeLineBreaks(p.message()));
     } else if (what == u"focus") {
         emitLine(u"focus: "_s + editor_->focus());
     } else if (what == u"progress") {

@@ -1,15 +1,25 @@
 #include "routefile/route_check.h"
 
-#include "assets/asset_controller.h"
 #include "assets/asset_paths.h"
+#include "assets/folder_listings.h"
 #include "entry/entry_messages.h"
 #include "routefile/numbers.h"
 #include "routefile/route_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <time.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,32 +50,62 @@ QString oneLine(QString text) {
 }
 
 // Index of every slot of the layout by what it holds.
+// (A plain array per table: the checks look up a slot for every cell they read.)
 struct SlotIndex {
-    QHash<quint64, int> cells;
+    static constexpr int kTables = kOncomingTables + 5; // the oncoming tables 0-8, then the others
+    struct Grid {
+        int rows = 0;
+        int cols = 0;
+        std::vector<int> at; // [row * cols + col]; -1 for a cell the file does not hold
+    };
+    std::array<Grid, kTables> cells;
     std::array<int, BasicFieldCount> basic{};
     std::array<int, kOncomingTables> running{};
 
-    static quint64 key(TableKind t, int k, int r, int c) {
-        return (quint64(t) << 48) | (quint64(k) << 32) | (quint64(r) << 16) | quint64(c);
+    static int tableIndex(TableKind t, int k) {
+        if (t != TableKind::Oncoming) return kOncomingTables - 1 + int(t);
+        return k >= 0 && k < kOncomingTables ? k : -1;
     }
 
     SlotIndex() {
         const QList<RouteFileSlot>& layout = routeFileSlots();
+        for (const RouteFileSlot& s : layout)
+            if (s.kind == RouteSlotKind::Cell) {
+                Grid& g = cells[tableIndex(s.table, s.oncoming)];
+                g.rows = std::max(g.rows, s.row + 1);
+                g.cols = std::max(g.cols, s.col + 1);
+            }
+        for (Grid& g : cells)
+            g.at.assign(size_t(g.rows) * size_t(g.cols), -1);
         for (int i = 0; i < layout.size(); ++i) {
             const RouteFileSlot& s = layout[i];
-            if (s.kind == RouteSlotKind::Cell)
-                cells.insert(key(s.table, s.table == TableKind::Oncoming ? s.oncoming : 0, s.row, s.col), i);
-            else if (s.kind == RouteSlotKind::Basic)
+            if (s.kind == RouteSlotKind::Cell) {
+                Grid& g = cells[tableIndex(s.table, s.oncoming)];
+                g.at[size_t(s.row) * size_t(g.cols) + size_t(s.col)] = i;
+            } else if (s.kind == RouteSlotKind::Basic) {
                 basic[s.basicField] = i;
-            else if (s.kind == RouteSlotKind::RunningSound)
+            } else if (s.kind == RouteSlotKind::RunningSound) {
                 running[s.oncoming] = i;
+            }
         }
+    }
+
+    int cell(TableKind t, int k, int r, int c) const {
+        const int i = tableIndex(t, k);
+        if (i < 0) return -1;
+        const Grid& g = cells[i];
+        return r >= 0 && r < g.rows && c >= 0 && c < g.cols ? g.at[size_t(r) * size_t(g.cols) + size_t(c)]
+                                                            : -1;
     }
 };
 
 const SlotIndex& slotIndex() {
     static const SlotIndex index;
     return index;
+}
+
+inline int slotOf(TableKind table, int oncoming, int row, int col) {
+    return slotIndex().cell(table, oncoming, row, col);
 }
 
 QString timeText(int seconds) {
@@ -82,23 +122,242 @@ QString gradientOrderMessage(int id, int k, qint32 before, qint32 distance) {
            u"勾配距離%1"_s.arg(k) + u"は"_s + QString::number(before) + u"以上で入力してください"_s;
 }
 
+// The sentences of the problems; RouteProblem::message() makes each from its parts.
+enum Form : int {
+    Literal,                     // text: the whole message
+    EmptyValue,                  // a required value is empty
+    EmptyFolder,                 // a folder value is empty while values name files in it
+    HandleNotOneOrTwo,           // text: the Handle
+    NotInChoices,                // text: the value; a: the ChoiceList
+    BadReference,                // a: the number; b: the last ID
+    ReferredNameEmpty,           // a: the number; b: the slot of the referred name; text: its header
+    NoStationImage,              // text: the station name
+    NoTrack,                     // text: the station name
+    TimeOutOfRange,              // a: the value; b: its largest
+    StationDistanceNotAboveZero, // a: the distance
+    DistanceBelowZero,           // a: the distance
+    BeyondSection,               // a: the distance; b: the section's length
+    LimitOutOfOrder,             // a: the start before; b: the start
+    UnknownLimitCode,            // a: the code
+    EndBeforeStart,              // a: the end; b: the start
+    NoSectionImage,              // a: the start; b: the end
+    GradientOutOfOrder,          // a: the distance before; b: the distance
+    NotAFolderName,              // text: the name
+    NotAFileName,                // text: the name
+    FileMissing,                 // text: the file's path as shown; a: the FileExt
+    FileMissingNameExists,       // as FileMissing; the name without its extension is there
+};
+
+enum FileExt { Bmp, Wav };
+
+QString extText(double ext) {
+    return int(ext) == Wav ? u".wav"_s : u".bmp"_s;
+}
+
+// The lists of values the editor offers for a text column, and each list as a message shows it.
+enum ChoiceList {
+    Motor,
+    AtcChoice,
+    Behaviour,
+    Density,
+    Count,
+    Crossing,
+    Tunnel,
+    StopPass,
+    Platform,
+    YesNo,
+    Doors,
+    HighLow,
+    ChoiceListCount
+};
+
+struct Choices {
+    QStringList values;
+    QString joined;
+};
+
+const std::array<Choices, ChoiceListCount>& choiceLists() {
+    static const std::array<Choices, ChoiceListCount> lists = [] {
+        std::array<QStringList, ChoiceListCount> v;
+        v[Motor] = {u"VVVF"_s, u"一般"_s};
+        v[AtcChoice] = {u"搭載"_s, u"未搭載"_s};
+        v[Behaviour] = {u"停車"_s, u"通過"_s, u"追越"_s, u"退避"_s, u"電留前"_s, u"電留中"_s, u"電留後"_s};
+        v[Density] = {u"過密"_s, u"普通"_s, u"寡少"_s};
+        v[Count] = {u"極多"_s, u"多"_s, u"普通"_s, u"少"_s, u"極少"_s};
+        v[Crossing] = {u"Ｆ"_s};
+        v[Tunnel] = {u"Ｔ"_s};
+        v[StopPass] = {u"停車"_s, u"通過"_s};
+        v[Platform] = {u"対向"_s, u"島内"_s, u"島外"_s};
+        v[YesNo] = {u"有"_s, u"無"_s};
+        v[Doors] = {u"開"_s, u"閉"_s};
+        v[HighLow] = {u"high"_s, u"low"_s};
+        std::array<Choices, ChoiceListCount> lists;
+        for (int i = 0; i < ChoiceListCount; ++i)
+            lists[i] = {v[i], v[i].join(u"、"_s)};
+        return lists;
+    }();
+    return lists;
+}
+
+QString sectionName(TableKind kind) {
+    switch (kind) {
+    case TableKind::Oncoming:
+        return u"対向併走車"_s;
+    case TableKind::Track:
+        return u"線路初期設定"_s;
+    case TableKind::Station:
+        return u"駅初期設定"_s;
+    case TableKind::NearScenery:
+        return u"背景初期設定（近景）"_s;
+    case TableKind::FarScenery:
+        return u"背景初期設定（遠景）"_s;
+    case TableKind::RouteData:
+        return u"路線データ入力"_s;
+    }
+    return QString();
+}
+
+// The name of a slot's value as routeSlotPlace gives it with the route's document, from the header
+// the editor shows over a cell's column (empty: the set-up header; for a station column of an
+// oncoming table, its number: "駅N").
+QString placeName(int slot, const QString& header) {
+    const RouteFileSlot& s = routeFileSlots()[slot];
+    if (s.kind != RouteSlotKind::Cell) return routeSlotPlace(s);
+    const int id = s.table == TableKind::RouteData ? s.row - 1 : s.row;
+    const QString section = s.table == TableKind::Oncoming
+                                ? u"対向併走車「%1」"_s.arg(oncomingCaption(s.oncoming))
+                                : sectionName(s.table);
+    const QString gap = section.endsWith(u'）') || section.endsWith(u'」') ? QString() : u" "_s;
+    const bool stationColumn = s.table == TableKind::Oncoming && s.col >= 9;
+    const QString column = !header.isEmpty() && !(stationColumn && header == QString::number(s.col - 8))
+                               ? header
+                           : stationColumn ? u"駅%1"_s.arg(s.col - 8)
+                                           : columnHeader(s.table, s.col);
+    return u"%1%2ID %3 の「%4」"_s.arg(section, gap, QString::number(id), column);
+}
+
+// The table whose row a "No" column of the route data names; nullopt for other columns.
+std::optional<TableKind> referredTable(int col) {
+    if (col == 10) return TableKind::Station;
+    if (col == 15 || (col >= 28 && col <= 37 && (col - 28) % 3 == 0)) return TableKind::Track;
+    if (col == 40 || col == 41 || (col >= 42 && col <= 57 && (col - 42) % 4 < 2))
+        return TableKind::NearScenery;
+    if (col == 58 || col == 59 || (col >= 60 && col <= 75 && (col - 60) % 4 < 2))
+        return TableKind::FarScenery;
+    return std::nullopt;
+}
+
+// The value of a text of ASCII digits (at most nine) after an optional "-": what numberOfText and
+// wholeValue give for it; nullopt for any other text.
+std::optional<qint32> plainWhole(const QString& text) {
+    const qsizetype n = text.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype first = n > 0 && p[0] == u'-' ? 1 : 0;
+    if (n == first || n - first > 9) return std::nullopt;
+    qint32 v = 0;
+    for (qsizetype i = first; i < n; ++i) {
+        if (p[i] < u'0' || p[i] > u'9') return std::nullopt;
+        v = v * 10 + (p[i] - u'0');
+    }
+    return first ? -v : v;
+}
+
+// The listings of the install folder's folders, kept between checks: the editor checks the route
+// after every pause in typing, and reading a dozen folders each time took as long as the rest of
+// the check. A kept listing is given again while the folder at its path has the identity and the
+// times it had when it was read (an entry added, removed or renamed changes the folder's times;
+// another folder moved to the path is another file). As with the editor's own kept listings, a
+// listing is kept only when the folder's times were at least two seconds old when it was read (a
+// change within the same tick of a coarse clock would leave them unchanged) and none of its
+// entries was a symbolic link (whose target can change without the folder).
+class KeptListings {
+  public:
+    static QStringList list(const QString& dir, FolderListings::Kind kind) {
+        static KeptListings kept;
+        return kept.get(dir, kind);
+    }
+
+  private:
+#ifdef Q_OS_UNIX
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Kept {
+        Stamp stamp;
+        QStringList names;
+    };
+    static constexpr qint64 kSettledNs = 2'000'000'000;
+    static constexpr int kMostKept = 64; // an install folder's route and train folders, and some
+
+    static bool stampOf(const QString& dir, Stamp& stamp) {
+        struct stat st;
+        if (dir.isEmpty() || ::stat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        stamp.changed = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+        return true;
+    }
+
+    QStringList get(const QString& dir, FolderListings::Kind kind) {
+        QHash<QString, Kept>& kept = kept_[kind == FolderListings::Kind::Files ? 0 : 1];
+        Stamp before;
+        if (!stampOf(dir, before)) return FolderListings::read(dir, kind, QString());
+        {
+            const QMutexLocker lock(&mutex_);
+            const auto found = kept.constFind(dir);
+            if (found != kept.cend() && found->stamp == before) return found->names;
+        }
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 listedAt = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        bool symLinks = false;
+        QStringList names = FolderListings::read(dir, kind, QString(), &symLinks);
+        Stamp after;
+        const bool keep = !symLinks && stampOf(dir, after) && after == before &&
+                          listedAt - before.modified >= kSettledNs && listedAt - before.changed >= kSettledNs;
+        const QMutexLocker lock(&mutex_);
+        if (keep) {
+            if (kept.size() >= kMostKept) kept.clear();
+            kept.insert(dir, {before, names});
+        } else {
+            kept.remove(dir);
+        }
+        return names;
+    }
+
+    QMutex mutex_;
+    QHash<QString, Kept> kept_[2]; // files, sub-folders
+#else
+    QStringList get(const QString& dir, FolderListings::Kind kind) {
+        return FolderListings::read(dir, kind, QString());
+    }
+#endif
+};
+
 // One folder of the install folder whose files the route names.
 struct AssetGroup {
     QString dir;       // full path; empty when its folder is missing
     QString shown;     // the folder relative to the install folder, for messages
-    QString ext;       // ".bmp" or ".wav"
+    FileExt ext;
     QList<int> values; // the slots of the values naming files in it
 };
 
 class Checker {
   public:
-    Checker(const RouteDocument& doc, const RouteCheckOptions& options)
-        : doc_(doc), shown_(doc), options_(options) {
+    Checker(const RouteDocument& doc, const RouteCheckOptions& options) : doc_(doc), options_(options) {
         // Names of the values as the editor shows them after a load: the station columns of the
         // oncoming tables are headed by the station names.
-        for (Table& t : shown_.oncoming)
-            for (int j = 9; j <= 44; ++j)
-                t.setCell(0, j, doc.routeData.cell(j - 8, 7));
+        for (int j = 1; j <= kRouteRows; ++j) {
+            const QString& name = doc.routeData.cell(j, 7);
+            if (name != QString::number(j)) stationHeaders_[j] = name;
+        }
+        problems_.reserve(1024);
     }
 
     QList<RouteProblem> run() {
@@ -117,18 +376,48 @@ class Checker {
         else
             note(
                 u"インストールフォルダの指定（--asset-root）がないため、フォルダと画像・音のファイルは確かめていません"_s);
-        std::stable_sort(problems_.begin(), problems_.end(),
-                         [](const RouteProblem& a, const RouteProblem& b) {
-                             return a.line != b.line ? a.line < b.line : a.field < b.field;
-                         });
-        return problems_;
+        return inFileOrder();
     }
 
   private:
     // --- reporting -------------------------------------------------------------------------
 
-    void add(CheckSeverity severity, CheckKind kind, int slot, const QString& message) {
-        RouteProblem p;
+    // The problems by line and field, those of one field in the order found. Slot i is field i of
+    // the file, so the problems are sorted by slot (those without one, at line 0, first): counted
+    // per slot, then each swapped straight to its place, in the list itself.
+    QList<RouteProblem> inFileOrder() {
+        const int n = int(problems_.size());
+        std::vector<int> start(kRouteFileFields + 2, 0);
+        for (const RouteProblem& p : std::as_const(problems_))
+            ++start[p.slot + 2];
+        for (int i = 1; i < int(start.size()); ++i)
+            start[i] += start[i - 1];
+        std::vector<int> to(n);
+        bool sorted = true;
+        for (int i = 0; i < n; ++i) {
+            to[i] = start[problems_.at(i).slot + 1]++;
+            sorted = sorted && to[i] == i;
+        }
+        if (sorted) return std::move(problems_);
+        // A problem is relocatable (Q_RELOCATABLE_TYPE): it is swapped as bytes.
+        auto* bytes = reinterpret_cast<std::byte*>(problems_.data());
+        constexpr size_t size = sizeof(RouteProblem);
+        std::byte held[size];
+        for (int i = 0; i < n; ++i)
+            while (to[i] != i) {
+                const int j = to[i];
+                std::memcpy(held, bytes + i * size, size);
+                std::memcpy(bytes + i * size, bytes + j * size, size);
+                std::memcpy(bytes + j * size, held, size);
+                std::swap(to[i], to[j]);
+            }
+        return std::move(problems_);
+    }
+
+    // A problem with its sentence; the caller fills in the sentence's parts. Nothing here makes
+    // text: the message is made when it is read.
+    RouteProblem& add(CheckSeverity severity, CheckKind kind, int slot, Form form) {
+        RouteProblem& p = problems_.emplace_back();
         p.severity = severity;
         p.kind = kind;
         p.slot = slot;
@@ -136,9 +425,20 @@ class Checker {
             const RouteFileSlot& s = routeFileSlots()[slot];
             p.line = s.line;
             p.field = s.field;
+            p.header = headerOf(s);
         }
-        p.message = message;
-        problems_.append(p);
+        p.sentence = form;
+        return p;
+    }
+    RouteProblem& error(CheckKind kind, int slot, Form form) {
+        return add(CheckSeverity::Error, kind, slot, form);
+    }
+    RouteProblem& warning(CheckKind kind, int slot, Form form) {
+        return add(CheckSeverity::Warning, kind, slot, form);
+    }
+    // A problem whose message is made at once (the rare ones).
+    void add(CheckSeverity severity, CheckKind kind, int slot, const QString& message) {
+        add(severity, kind, slot, Literal).text = message;
     }
     void error(CheckKind kind, int slot, const QString& message) {
         add(CheckSeverity::Error, kind, slot, message);
@@ -148,12 +448,45 @@ class Checker {
     }
     void note(const QString& message) { add(CheckSeverity::Note, CheckKind::MissingFolder, -1, message); }
 
-    QString place(int slot) const { return routeSlotPlace(routeFileSlots()[slot], &shown_); }
-    int routeSlot(int r, int c) const { return cellSlot(TableKind::RouteData, 0, r, c); }
-    QString routePlace(int r, int c) const { return place(routeSlot(r, c)); }
+    // The header the editor shows over the column of a cell slot when it is not the set-up header
+    // (the station names over the station columns of the oncoming tables); empty otherwise.
+    const QString& headerOf(const RouteFileSlot& s) {
+        static const QString none;
+        if (s.kind != RouteSlotKind::Cell) return none;
+        if (s.table == TableKind::Oncoming && s.col >= 9) return stationHeaders_[s.col - 8];
+        Q_ASSERT(s.col < kMaxCols);
+        const int key =
+            (s.table == TableKind::Oncoming ? s.oncoming : kOncomingTables - 1 + int(s.table)) * kMaxCols +
+            s.col;
+        if (!headerIndex_[key]) {
+            const QString& shown = doc_.table(s.table, s.oncoming).cell(0, s.col);
+            if (!shown.isEmpty() && shown != columnHeader(s.table, s.col)) {
+                headers_.append(shown);
+                headerIndex_[key] = quint16(headers_.size());
+            } else {
+                headerIndex_[key] = kSetUpHeader;
+            }
+        }
+        return headerIndex_[key] == kSetUpHeader ? none : headers_[headerIndex_[key] - 1];
+    }
+    QString place(int slot) { return placeName(slot, headerOf(routeFileSlots()[slot])); }
+    int routeSlot(int r, int c) const { return slotOf(TableKind::RouteData, 0, r, c); }
     const QString& route(int r, int c) const { return doc_.routeData.cell(r, c); }
-    double number(int r, int c) const { return numberOfText(route(r, c)); }
-    qint32 whole(int r, int c) const { return wholeNumber(route(r, c)); }
+    // Most number cells hold a plain whole number; it is read without the general parse.
+    double number(int r, int c) const {
+        const QString& t = route(r, c);
+        const std::optional<qint32> v = plainWhole(t);
+        return v ? double(*v) : numberOfText(t);
+    }
+    qint32 whole(int r, int c) const {
+        const QString& t = route(r, c);
+        const std::optional<qint32> v = plainWhole(t);
+        return v ? *v : wholeNumber(t);
+    }
+    static std::optional<qint32> wholeOf(const QString& t) {
+        const std::optional<qint32> v = plainWhole(t);
+        return v ? v : wholeValue(t);
+    }
     static QString rowName(int r) { return u"路線データ入力 ID %1"_s.arg(r - 1); }
 
     bool hasStation(int r) const { return !route(r, 7).isEmpty() || whole(r, 10) != 0; }
@@ -169,63 +502,50 @@ class Checker {
         // With an install folder, the folder check says it together with what it means there.
         if (!options_.assetRoot)
             for (int f : {int(RouteFolder), int(TrainFolder)})
-                if (doc_.basic[f].isEmpty())
-                    warning(CheckKind::EmptyRequired, basicSlot(f),
-                            u"%1が空です（必須の項目です）"_s.arg(place(basicSlot(f))));
+                if (doc_.basic[f].isEmpty()) warning(CheckKind::EmptyRequired, basicSlot(f), EmptyValue);
         for (int f : {int(AtcSound2), int(AtcSound3)})
-            if (doc_.basic[f].isEmpty())
-                warning(CheckKind::EmptyRequired, basicSlot(f),
-                        u"%1が空です（必須の項目です）"_s.arg(place(basicSlot(f))));
+            if (doc_.basic[f].isEmpty()) warning(CheckKind::EmptyRequired, basicSlot(f), EmptyValue);
         const std::optional<double> handle = handleValue(doc_.basic[Handle]);
         if (handle && *handle != 1 && *handle != 2)
-            warning(CheckKind::NotInList, basicSlot(Handle),
-                    u"%1の「%2」は「１」でも「２」でもありません"_s.arg(place(basicSlot(Handle)),
-                                                                        doc_.basic[Handle]));
+            warning(CheckKind::NotInList, basicSlot(Handle), HandleNotOneOrTwo).text = doc_.basic[Handle];
     }
 
-    void listValue(int slot, const QString& text, const QStringList& values) {
-        if (text.isEmpty() || values.contains(text)) return;
-        warning(
-            CheckKind::NotInList, slot,
-            u"%1の「%2」はエディタの選択肢（%3）にありません"_s.arg(place(slot), text, values.join(u"、"_s)));
+    // The lists hold one to seven values: looking through them, lengths first, is quicker than
+    // hashing the text.
+    void listValue(int slot, const QString& text, ChoiceList list) {
+        if (text.isEmpty()) return;
+        for (const QString& v : choiceLists()[list].values)
+            if (v.size() == text.size() && v == text) return;
+        RouteProblem& p = warning(CheckKind::NotInList, slot, NotInChoices);
+        p.text = text;
+        p.a = list;
     }
 
     void textLists() {
-        const QStringList motor = {u"VVVF"_s, u"一般"_s};
-        const QStringList atc = {u"搭載"_s, u"未搭載"_s};
-        listValue(basicSlot(MotorKind), doc_.basic[MotorKind], motor);
-        listValue(basicSlot(Atc), doc_.basic[Atc], atc);
-
-        const QStringList behaviour = {u"停車"_s,   u"通過"_s,   u"追越"_s,  u"退避"_s,
-                                       u"電留前"_s, u"電留中"_s, u"電留後"_s};
-        const QStringList density = {u"過密"_s, u"普通"_s, u"寡少"_s};
-        const QStringList count = {u"極多"_s, u"多"_s, u"普通"_s, u"少"_s, u"極少"_s};
+        listValue(basicSlot(MotorKind), doc_.basic[MotorKind], Motor);
+        listValue(basicSlot(Atc), doc_.basic[Atc], AtcChoice);
         for (int k = 0; k < kOncomingTables; ++k) {
             const Table& t = doc_.oncoming[k];
             for (int r = 1; r < t.rows(); ++r) {
-                listValue(cellSlot(TableKind::Oncoming, k, r, 4), t.cell(r, 4), density);
-                listValue(cellSlot(TableKind::Oncoming, k, r, 5), t.cell(r, 5), count);
+                listValue(slotOf(TableKind::Oncoming, k, r, 4), t.cell(r, 4), Density);
+                listValue(slotOf(TableKind::Oncoming, k, r, 5), t.cell(r, 5), Count);
                 for (int c = 9; c <= 44; ++c)
-                    listValue(cellSlot(TableKind::Oncoming, k, r, c), t.cell(r, c), behaviour);
+                    listValue(slotOf(TableKind::Oncoming, k, r, c), t.cell(r, c), Behaviour);
             }
         }
         for (int r = 1; r < doc_.track.rows(); ++r)
-            listValue(cellSlot(TableKind::Track, 0, r, 7), doc_.track.cell(r, 7), {u"Ｆ"_s});
+            listValue(slotOf(TableKind::Track, 0, r, 7), doc_.track.cell(r, 7), Crossing);
         for (int r = 1; r < doc_.nearScenery.rows(); ++r)
-            listValue(cellSlot(TableKind::NearScenery, 0, r, 2), doc_.nearScenery.cell(r, 2), {u"Ｔ"_s});
+            listValue(slotOf(TableKind::NearScenery, 0, r, 2), doc_.nearScenery.cell(r, 2), Tunnel);
 
-        const QStringList yesNo = {u"有"_s, u"無"_s};
-        const QList<std::pair<int, QStringList>> routeLists = {{9, {u"停車"_s, u"通過"_s}},
-                                                               {11, {u"対向"_s, u"島内"_s, u"島外"_s}},
-                                                               {12, yesNo},
-                                                               {13, yesNo},
-                                                               {14, {u"開"_s, u"閉"_s}}};
+        const std::pair<int, ChoiceList> routeLists[] = {
+            {9, StopPass}, {11, Platform}, {12, YesNo}, {13, YesNo}, {14, Doors}};
         for (int r = 1; r <= kRouteRows; ++r) {
-            for (const auto& [c, values] : routeLists)
-                listValue(routeSlot(r, c), route(r, c), values);
+            for (const auto& [c, list] : routeLists)
+                listValue(routeSlot(r, c), route(r, c), list);
             for (int k = 1; k <= kGradients; ++k)
                 listValue(routeSlot(r, gradientDistanceCol(k) + 1), route(r, gradientDistanceCol(k) + 1),
-                          {u"high"_s, u"low"_s});
+                          HighLow);
         }
     }
 
@@ -234,47 +554,32 @@ class Checker {
             int col;
             TableKind target;
         };
-        QList<Ref> refs = {{10, TableKind::Station}, {15, TableKind::Track}};
-        for (int k = 0; k < kSpecials; ++k)
-            refs.append({28 + 3 * k, TableKind::Track});
-        for (int c : {40, 41})
-            refs.append({c, TableKind::NearScenery});
-        for (int k = 0; k < kSpecials; ++k) {
-            refs.append({42 + 4 * k, TableKind::NearScenery});
-            refs.append({43 + 4 * k, TableKind::NearScenery});
-        }
-        for (int c : {58, 59})
-            refs.append({c, TableKind::FarScenery});
-        for (int k = 0; k < kSpecials; ++k) {
-            refs.append({60 + 4 * k, TableKind::FarScenery});
-            refs.append({61 + 4 * k, TableKind::FarScenery});
-        }
+        QList<Ref> refs;
+        for (int c = 1; c < tableInfo(TableKind::RouteData).cols; ++c)
+            if (const std::optional<TableKind> t = referredTable(c)) refs.append({c, *t});
         for (int r = 1; r <= kRouteRows; ++r) {
             for (const Ref& ref : refs) {
-                const std::optional<qint32> v = wholeValue(route(r, ref.col));
+                const std::optional<qint32> v = wholeOf(route(r, ref.col));
                 if (!v || *v == 0) continue; // beyond 32 bits: the writer's refusal says it
                 const Table& target = doc_.table(ref.target);
                 const int slot = routeSlot(r, ref.col);
                 if (*v < 1 || *v >= target.rows()) {
-                    error(CheckKind::BadReference, slot,
-                          u"%1の %2 は%3の ID（1～%4）にありません"_s.arg(
-                              place(slot), QString::number(*v), tableInfo(ref.target).caption,
-                              QString::number(target.rows() - 1)));
+                    RouteProblem& p = error(CheckKind::BadReference, slot, BadReference);
+                    p.a = *v;
+                    p.b = target.rows() - 1;
                 } else if (target.cell(*v, 1).isEmpty()) {
-                    error(CheckKind::EmptyReference, slot,
-                          u"%1の %2 が指す%3が空です"_s.arg(place(slot), QString::number(*v),
-                                                            place(cellSlot(ref.target, 0, *v, 1))));
+                    const int named = slotOf(ref.target, 0, *v, 1);
+                    RouteProblem& p = error(CheckKind::EmptyReference, slot, ReferredNameEmpty);
+                    p.a = *v;
+                    p.b = named;
+                    p.text = headerOf(routeFileSlots()[named]);
                 }
             }
             if (!route(r, 7).isEmpty()) {
                 if (whole(r, 10) == 0)
-                    warning(CheckKind::MissingReference, routeSlot(r, 10),
-                            u"%1が 0 です。駅名「%2」の行に駅の画像がありません"_s.arg(routePlace(r, 10),
-                                                                                       route(r, 7)));
+                    warning(CheckKind::MissingReference, routeSlot(r, 10), NoStationImage).text = route(r, 7);
                 if (whole(r, 15) == 0)
-                    warning(CheckKind::MissingReference, routeSlot(r, 15),
-                            u"%1が 0 です。駅名「%2」の区間に線路がありません"_s.arg(routePlace(r, 15),
-                                                                                     route(r, 7)));
+                    warning(CheckKind::MissingReference, routeSlot(r, 15), NoTrack).text = route(r, 7);
             }
         }
     }
@@ -298,9 +603,9 @@ class Checker {
                     const int top = i == 0 ? 23 : 59;
                     if (v < 0 || v > top) {
                         inRange = false;
-                        error(CheckKind::TimeRange, routeSlot(r, c),
-                              u"%1の %2 は 0～%3 の範囲にありません"_s.arg(
-                                  routePlace(r, c), QString::number(v), QString::number(top)));
+                        RouteProblem& p = error(CheckKind::TimeRange, routeSlot(r, c), TimeOutOfRange);
+                        p.a = v;
+                        p.b = top;
                     }
                     parts[i] = v;
                     given = given || v != 0;
@@ -328,9 +633,8 @@ class Checker {
         // The first row is the starting station: it has no station before it.
         for (int r = 2; r <= kRouteRows; ++r)
             if (hasStation(r) && !(number(r, 8) > 0))
-                error(CheckKind::StationDistance, routeSlot(r, 8),
-                      u"%1が %2 です。駅のある行では前の駅からの距離を 0 より大きく入れてください"_s.arg(
-                          routePlace(r, 8), formatReal(number(r, 8))));
+                error(CheckKind::StationDistance, routeSlot(r, 8), StationDistanceNotAboveZero).a =
+                    number(r, 8);
     }
 
     static QList<int> distanceCols() {
@@ -358,13 +662,13 @@ class Checker {
                 const double v = number(r, c);
                 if (v == 0) continue; // 0 is also what an unused distance holds
                 const int slot = routeSlot(r, c);
-                if (v < 0)
-                    warning(CheckKind::NegativeDistance, slot,
-                            u"%1が %2 です。距離は駅からのメートルで、0 以上です"_s.arg(place(slot),
-                                                                                        formatReal(v)));
-                else if (length < v)
-                    error(CheckKind::SectionLength, slot,
-                          u"%1の %2: %3"_s.arg(place(slot), formatReal(v), oneLine(distanceMessage(length))));
+                if (v < 0) {
+                    warning(CheckKind::NegativeDistance, slot, DistanceBelowZero).a = v;
+                } else if (length < v) {
+                    RouteProblem& p = error(CheckKind::SectionLength, slot, BeyondSection);
+                    p.a = v;
+                    p.b = length;
+                }
             }
         }
     }
@@ -379,18 +683,17 @@ class Checker {
             for (int k = 2; k <= last; ++k) {
                 const qint32 before = whole(r, limitStartCol(k - 1));
                 const qint32 start = whole(r, limitStartCol(k));
-                if (start < before)
-                    error(CheckKind::LimitOrder, routeSlot(r, limitStartCol(k)),
-                          u"%1: %2"_s.arg(routePlace(r, limitStartCol(k)),
-                                          oneLine(orderMessage(r - 1, k, before, start))));
+                if (start < before) {
+                    RouteProblem& p =
+                        error(CheckKind::LimitOrder, routeSlot(r, limitStartCol(k)), LimitOutOfOrder);
+                    p.a = before;
+                    p.b = start;
+                }
             }
             for (int k = 1; k < kLimitSlots; ++k) {
-                const std::optional<qint32> code = wholeValue(route(r, limitCodeCol(k)));
+                const std::optional<qint32> code = wholeOf(route(r, limitCodeCol(k)));
                 if (!code || isSpeedLimitCode(*code)) continue;
-                error(CheckKind::LimitCode, routeSlot(r, limitCodeCol(k)),
-                      u"%1の %2 は制限の一覧にない値です%3"_s.arg(
-                          routePlace(r, limitCodeCol(k)), QString::number(*code),
-                          *code == 50 ? u"（50 はありません）"_s : QString()));
+                error(CheckKind::LimitCode, routeSlot(r, limitCodeCol(k)), UnknownLimitCode).a = *code;
             }
         }
     }
@@ -411,17 +714,19 @@ class Checker {
             for (const Section& s : sections) {
                 const double start = number(r, s.start);
                 const double end = number(r, s.start + 1);
-                if (end < start)
-                    error(CheckKind::SectionEnd, routeSlot(r, s.start + 1),
-                          u"%1%2 が「%3」%4 より前です"_s.arg(routePlace(r, s.start + 1), formatReal(end),
-                                                              columnHeader(TableKind::RouteData, s.start),
-                                                              formatReal(start)));
+                if (end < start) {
+                    RouteProblem& p = error(CheckKind::SectionEnd, routeSlot(r, s.start + 1), EndBeforeStart);
+                    p.a = end;
+                    p.b = start;
+                }
                 const bool image =
                     std::any_of(s.numbers.begin(), s.numbers.end(), [&](int c) { return whole(r, c) != 0; });
-                if ((start != 0 || end != 0) && !image)
-                    warning(CheckKind::SectionWithoutImage, routeSlot(r, s.numbers.first()),
-                            u"%1が 0 です。%2 と %3 の区間に画像がありません"_s.arg(
-                                routePlace(r, s.numbers.first()), formatReal(start), formatReal(end)));
+                if ((start != 0 || end != 0) && !image) {
+                    RouteProblem& p = warning(CheckKind::SectionWithoutImage, routeSlot(r, s.numbers.first()),
+                                              NoSectionImage);
+                    p.a = start;
+                    p.b = end;
+                }
             }
         }
     }
@@ -436,10 +741,12 @@ class Checker {
             for (int k = 2; k <= last; ++k) {
                 const qint32 before = whole(r, gradientDistanceCol(k - 1));
                 const qint32 distance = whole(r, gradientDistanceCol(k));
-                if (distance < before)
-                    error(CheckKind::GradientOrder, routeSlot(r, gradientDistanceCol(k)),
-                          u"%1: %2"_s.arg(routePlace(r, gradientDistanceCol(k)),
-                                          oneLine(gradientOrderMessage(r - 1, k, before, distance))));
+                if (distance < before) {
+                    RouteProblem& p = error(CheckKind::GradientOrder, routeSlot(r, gradientDistanceCol(k)),
+                                            GradientOutOfOrder);
+                    p.a = before;
+                    p.b = distance;
+                }
             }
         }
     }
@@ -452,15 +759,14 @@ class Checker {
         const QString name = doc_.basic[routeFileSlots()[slot].basicField];
         if (name.isEmpty()) {
             add(hasNames ? CheckSeverity::Error : CheckSeverity::Warning, CheckKind::MissingFolder, slot,
-                hasNames ? u"%1が空です。画像や音はこのフォルダから読まれます"_s.arg(place(slot))
-                         : u"%1が空です（必須の項目です）"_s.arg(place(slot)));
+                hasNames ? EmptyFolder : EmptyValue);
             return {};
         }
         if (!isPlainName(name)) {
-            error(CheckKind::NotAName, slot, u"%1の「%2」はフォルダ名になりません"_s.arg(place(slot), name));
+            error(CheckKind::NotAName, slot, NotAFolderName).text = name;
             return {};
         }
-        const QStringList names = AssetController::listSubFolders(parent);
+        const QStringList names = subFoldersOf(parent);
         if (names.contains(name)) return AssetPaths::join(parent, name);
         for (const QString& n : names)
             if (n.compare(name, Qt::CaseInsensitive) == 0) {
@@ -474,13 +780,20 @@ class Checker {
         return {};
     }
 
+    static QStringList subFoldersOf(const QString& dir) {
+        return KeptListings::list(dir, FolderListings::Kind::SubFolders);
+    }
+
     const QStringList& filesOf(const QString& dir) {
         auto it = listings_.find(dir);
-        if (it == listings_.end()) it = listings_.insert(dir, AssetController::listFiles(dir));
+        if (it == listings_.end())
+            it = listings_.insert(dir, KeptListings::list(dir, FolderListings::Kind::Files));
         return *it;
     }
 
     void checkGroup(const AssetGroup& g) {
+        const QString ext = extText(g.ext);
+        const QString shownSlash = g.shown + u'/';
         for (int slot : g.values) {
             const RouteFileSlot& s = routeFileSlots()[slot];
             const QString name = s.kind == RouteSlotKind::Basic ? doc_.basic[s.basicField]
@@ -488,15 +801,18 @@ class Checker {
                                      ? doc_.runningSound[s.oncoming]
                                      : doc_.table(s.table, s.oncoming).cell(s.row, s.col);
             if (name.isEmpty()) continue;
-            if (!isPlainName(name + g.ext)) {
-                error(CheckKind::NotAName, slot,
-                      u"%1の「%2」はファイル名になりません"_s.arg(place(slot), name));
+            // The path as messages show it; the file's name is its end.
+            QString path;
+            path.reserve(shownSlash.size() + name.size() + ext.size());
+            path.append(shownSlash).append(name).append(ext);
+            const QString file =
+                QString::fromRawData(path.constData() + shownSlash.size(), name.size() + ext.size());
+            if (!isPlainName(file)) {
+                error(CheckKind::NotAName, slot, NotAFileName).text = name;
                 continue;
             }
             if (g.dir.isEmpty()) continue; // its folder is missing: reported once at the folder
             const QStringList& files = filesOf(g.dir);
-            const QString file = name + g.ext;
-            const QString path = g.shown + u'/' + file;
             if (files.contains(file)) continue;
             const auto other = std::find_if(files.begin(), files.end(), [&](const QString& f) {
                 return f.compare(file, Qt::CaseInsensitive) == 0;
@@ -505,13 +821,11 @@ class Checker {
                 warning(CheckKind::LetterCase, slot,
                         u"%1の「%2」: 「%3」は大文字小文字の違う「%4」しかありません"_s.arg(place(slot), name,
                                                                                             path, *other));
-            } else if (files.contains(name)) {
-                error(CheckKind::MissingFile, slot,
-                      u"%1の「%2」: 「%3」がありません（「%4」はあります）"_s.arg(place(slot), name, path,
-                                                                                  name));
             } else {
-                error(CheckKind::MissingFile, slot,
-                      u"%1の「%2」: 「%3」がありません"_s.arg(place(slot), name, path));
+                RouteProblem& p = error(CheckKind::MissingFile, slot,
+                                        files.contains(name) ? FileMissingNameExists : FileMissing);
+                p.text = path;
+                p.a = g.ext;
             }
         }
     }
@@ -525,21 +839,21 @@ class Checker {
         for (int k = 0; k < kOncomingTables; ++k) {
             routeSounds.append(runningSoundSlot(k));
             for (int r = 1; r <= 10; ++r)
-                oncoming.append(cellSlot(TableKind::Oncoming, k, r, 1));
+                oncoming.append(slotOf(TableKind::Oncoming, k, r, 1));
         }
         for (int r = 1; r <= kRouteRows; ++r)
             routeSounds << routeSlot(r, 76) << routeSlot(r, 77);
         QList<int> trainSounds;
         for (int r = 1; r < doc_.track.rows(); ++r) {
-            track.append(cellSlot(TableKind::Track, 0, r, 1));
-            trainSounds.append(cellSlot(TableKind::Track, 0, r, 6));
+            track.append(slotOf(TableKind::Track, 0, r, 1));
+            trainSounds.append(slotOf(TableKind::Track, 0, r, 6));
         }
         for (int r = 1; r < doc_.station.rows(); ++r)
-            station.append(cellSlot(TableKind::Station, 0, r, 1));
+            station.append(slotOf(TableKind::Station, 0, r, 1));
         for (int r = 1; r < doc_.nearScenery.rows(); ++r)
-            nearImages.append(cellSlot(TableKind::NearScenery, 0, r, 1));
+            nearImages.append(slotOf(TableKind::NearScenery, 0, r, 1));
         for (int r = 1; r < doc_.farScenery.rows(); ++r)
-            farImages.append(cellSlot(TableKind::FarScenery, 0, r, 1));
+            farImages.append(slotOf(TableKind::FarScenery, 0, r, 1));
         for (int f : {DoorOpenSound, DoorCloseSound, IdlingSound, MotorSound1, MotorSound2, MotorSound3,
                       MotorSound4, BrakeSound, HornSound})
             trainSounds.append(basicSlot(f));
@@ -570,8 +884,8 @@ class Checker {
         auto sub = [](const QString& dir, const QString& s) {
             return dir.isEmpty() ? QString() : AssetPaths::join(dir, s);
         };
-        const QString bmp = u".bmp"_s;
-        const QString wav = u".wav"_s;
+        const FileExt bmp = Bmp;
+        const FileExt wav = Wav;
         checkGroup({r, shownR, wav, routeSounds});
         checkGroup(
             {sub(r, AssetPaths::dayOncoming()), shownR + u'/' + AssetPaths::dayOncoming(), bmp, oncoming});
@@ -587,7 +901,7 @@ class Checker {
         QString day;
         if (!t.isEmpty()) {
             // The editor asks for the "day" folder by this exact name.
-            if (AssetController::listSubFolders(t).contains(u"day"_s))
+            if (subFoldersOf(t).contains(u"day"_s))
                 day = AssetPaths::join(t, u"day"_s);
             else
                 error(CheckKind::MissingFolder, basicSlot(TrainFolder),
@@ -602,7 +916,13 @@ class Checker {
     }
 
     const RouteDocument& doc_;
-    RouteDocument shown_;
+    std::array<QString, kRouteRows + 1> stationHeaders_; // [station column - 8]
+    // Headers of the other columns, looked at once each: [table (oncoming 0-8, then the others) * kMaxCols +
+    // col]. 0: not looked at yet; kSetUpHeader: the set-up header; else 1 + its index in headers_.
+    static constexpr int kMaxCols = 128;
+    static constexpr quint16 kSetUpHeader = 0xffff;
+    std::array<quint16, (kOncomingTables + 5) * kMaxCols> headerIndex_{};
+    QList<QString> headers_;
     const RouteCheckOptions& options_;
     QHash<QString, QStringList> listings_;
     QList<RouteProblem> problems_;
@@ -611,8 +931,7 @@ class Checker {
 } // namespace
 
 int cellSlot(TableKind table, int oncoming, int row, int col) {
-    return slotIndex().cells.value(
-        SlotIndex::key(table, table == TableKind::Oncoming ? oncoming : 0, row, col), -1);
+    return slotOf(table, oncoming, row, col);
 }
 
 int basicSlot(int field) {
@@ -624,11 +943,83 @@ int runningSoundSlot(int oncoming) {
 }
 
 bool isSpeedLimitCode(qint64 code) {
-    static const QList<qint64> codes = {0,   1,   2,   3,   4,   25,  30,  35,  40,  45,  55,  60,  65,  70,
-                                        75,  80,  85,  90,  95,  100, 105, 110, 115, 120, 130, 140, 150, 160,
-                                        170, 180, 190, 200, 210, 220, 230, 240, 250, 260, 270, 280, 290, 300,
-                                        351, 352, 401, 402, 451, 452, 501, 502, 551, 552, 601, 602};
-    return codes.contains(code);
+    static constexpr qint64 codes[] = {0,   1,   2,   3,   4,   25,  30,  35,  40,  45,  55,  60,  65,  70,
+                                       75,  80,  85,  90,  95,  100, 105, 110, 115, 120, 130, 140, 150, 160,
+                                       170, 180, 190, 200, 210, 220, 230, 240, 250, 260, 270, 280, 290, 300,
+                                       351, 352, 401, 402, 451, 452, 501, 502, 551, 552, 601, 602};
+    static_assert(std::is_sorted(std::begin(codes), std::end(codes)));
+    return std::binary_search(std::begin(codes), std::end(codes), code);
+}
+
+QString RouteProblem::message() const {
+    const RouteProblem& p = *this;
+    if (p.sentence == Literal) return p.text;
+    const QString place = slot >= 0 ? placeName(slot, p.header) : QString();
+    const RouteFileSlot* s = slot >= 0 ? &routeFileSlots()[slot] : nullptr;
+    switch (Form(p.sentence)) {
+    case Literal:
+        break;
+    case EmptyValue:
+        return u"%1が空です（必須の項目です）"_s.arg(place);
+    case EmptyFolder:
+        return u"%1が空です。画像や音はこのフォルダから読まれます"_s.arg(place);
+    case HandleNotOneOrTwo:
+        return u"%1の「%2」は「１」でも「２」でもありません"_s.arg(place, p.text);
+    case NotInChoices:
+        return u"%1の「%2」はエディタの選択肢（%3）にありません"_s.arg(place, p.text,
+                                                                       choiceLists()[int(p.a)].joined);
+    case BadReference:
+        return u"%1の %2 は%3の ID（1～%4）にありません"_s.arg(place, QString::number(qint32(p.a)),
+                                                               tableInfo(*referredTable(s->col)).caption,
+                                                               QString::number(qint32(p.b)));
+    case ReferredNameEmpty:
+        return u"%1の %2 が指す%3が空です"_s.arg(place, QString::number(qint32(p.a)),
+                                                 placeName(int(p.b), p.text));
+    case NoStationImage:
+        return u"%1が 0 です。駅名「%2」の行に駅の画像がありません"_s.arg(place, p.text);
+    case NoTrack:
+        return u"%1が 0 です。駅名「%2」の区間に線路がありません"_s.arg(place, p.text);
+    case TimeOutOfRange:
+        return u"%1の %2 は 0～%3 の範囲にありません"_s.arg(place, QString::number(qint32(p.a)),
+                                                            QString::number(qint32(p.b)));
+    case StationDistanceNotAboveZero:
+        return u"%1が %2 です。駅のある行では前の駅からの距離を 0 より大きく入れてください"_s.arg(
+            place, formatReal(p.a));
+    case DistanceBelowZero:
+        return u"%1が %2 です。距離は駅からのメートルで、0 以上です"_s.arg(place, formatReal(p.a));
+    case BeyondSection:
+        return u"%1の %2: %3"_s.arg(place, formatReal(p.a), oneLine(distanceMessage(p.b)));
+    case LimitOutOfOrder:
+        return u"%1: %2"_s.arg(place, oneLine(orderMessage(s->row - 1, (s->col - limitStartCol(1)) / 2 + 1,
+                                                           qint32(p.a), qint32(p.b))));
+    case UnknownLimitCode: {
+        const qint32 code = qint32(p.a);
+        return u"%1の %2 は制限の一覧にない値です%3"_s.arg(place, QString::number(code),
+                                                           code == 50 ? u"（50 はありません）"_s : QString());
+    }
+    case EndBeforeStart:
+        return u"%1%2 が「%3」%4 より前です"_s.arg(
+            place, formatReal(p.a), columnHeader(TableKind::RouteData, s->col - 1), formatReal(p.b));
+    case NoSectionImage:
+        return u"%1が 0 です。%2 と %3 の区間に画像がありません"_s.arg(place, formatReal(p.a),
+                                                                       formatReal(p.b));
+    case GradientOutOfOrder:
+        return u"%1: %2"_s.arg(
+            place, oneLine(gradientOrderMessage(s->row - 1, (s->col - gradientDistanceCol(1)) / 3 + 1,
+                                                qint32(p.a), qint32(p.b))));
+    case NotAFolderName:
+        return u"%1の「%2」はフォルダ名になりません"_s.arg(place, p.text);
+    case NotAFileName:
+        return u"%1の「%2」はファイル名になりません"_s.arg(place, p.text);
+    case FileMissing:
+    case FileMissingNameExists: {
+        // The name is the path's last part without its extension: a plain name holds no "/".
+        const QString name = p.text.sliced(p.text.lastIndexOf(u'/') + 1).chopped(extText(p.a).size());
+        if (p.sentence == FileMissing) return u"%1の「%2」: 「%3」がありません"_s.arg(place, name, p.text);
+        return u"%1の「%2」: 「%3」がありません（「%4」はあります）"_s.arg(place, name, p.text, name);
+    }
+    }
+    return p.text;
 }
 
 QString severityName(CheckSeverity severity) {

@@ -17,14 +17,14 @@
 
 namespace velmora {
 
-enum class CheckSeverity {
+enum class CheckSeverity : quint8 {
     Error,   // the game would meet a wrong value, or the file cannot be saved again
     Warning, // probably a mistake, but the route can run (or works on one system and not another)
     Note,    // information about the check itself
 };
 
 // What a problem is about, for callers that filter (the message says it all for people).
-enum class CheckKind {
+enum class CheckKind : quint8 {
     Unsavable,           // the writer refuses the value (quote, line break, no Shift-JIS code, range)
     EmptyReference,      // a "No" column names a row whose name is empty
     BadReference,        // a "No" column names no row of its table at all
@@ -53,7 +53,18 @@ struct RouteProblem {
     int line = 0;  // 1-based line of the route file; 0 when the problem has no field
     int field = 0; // 1-based field within that line
     int slot = -1; // index into routeFileSlots(); -1 when none
-    QString message;
+
+    // The problem in one Japanese sentence, naming the value as the editor shows it (table, row ID
+    // and column header). Made on each call from the parts below: a full route has thousands of
+    // problems, and a reader looks at a screenful of them.
+    QString message() const;
+
+    // What the message is made of, as the check found it (kept small: a full route has thousands).
+    quint8 sentence = 0; // which sentence
+    QString header;      // the header the editor shows over the value's column when it is not the set-up one
+    QString text;        // the value concerned, or the whole message of a sentence without parts
+    double a = 0;        // numbers of the sentence (values, limits, a slot)
+    double b = 0;
 };
 
 struct RouteCheckOptions {
@@ -64,6 +75,13 @@ struct RouteCheckOptions {
 
 // Every problem of a route, in file order (line, field), the problems of one field in the order of
 // the checks. The document is one read by readRouteFile (or held by the editor).
+} // namespace velmora
+
+// A problem's strings move with it: the lists of a full route grow without copying them.
+Q_DECLARE_TYPEINFO(velmora::RouteProblem, Q_RELOCATABLE_TYPE);
+
+namespace velmora {
+
 QList<RouteProblem> checkRoute(const RouteDocument& doc, const RouteCheckOptions& options = {});
 
 // "error", "warning" or "note".

@@ -193,7 +193,7 @@ int cmdCheck(const QStringList& args) {
     }
     bool anyError = false;
     for (const RouteProblem& p : checkRoute(r.document, options)) {
-        report(in, p.line, p.field, severityName(p.severity), p.message);
+        report(in, p.line, p.field, severityName(p.severity), p.message());
         anyError = anyError || p.severity == CheckSeverity::Error;
     }
     return anyError ? kExitRefused : kExitOk;

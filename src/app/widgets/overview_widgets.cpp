@@ -22,9 +22,43 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
+
+namespace {
+
+// A row of the 問題 panel. Its texts are made when the view first asks for them: a full route has
+// thousands of problems, and the panel shows a screenful (its rows are of one height and its
+// columns of fixed widths, so the view asks only for the rows in sight).
+class ProblemItem : public QTreeWidgetItem {
+  public:
+    ProblemItem(const RouteProblem& problem, std::shared_ptr<const RouteDocument> doc)
+        : problem_(problem), doc_(std::move(doc)) {}
+
+    QVariant data(int column, int role) const override {
+        const bool text =
+            role == Qt::DisplayRole || role == Qt::EditRole || (role == Qt::ToolTipRole && column == 3);
+        if (!text || column < 0 || column > 3) return QTreeWidgetItem::data(column, role);
+        if (!made_) {
+            const ProblemPlace place = OverviewModel::placeOf(problem_, *doc_);
+            texts_ = {place.table, place.rowId, place.column, problem_.message()};
+            made_ = true;
+        }
+        return texts_[size_t(column)];
+    }
+
+  private:
+    RouteProblem problem_;
+    std::shared_ptr<const RouteDocument> doc_;
+    mutable bool made_ = false;
+    mutable std::array<QString, 4> texts_;
+};
+
+} // namespace
 
 QMenu* findOrCreateMenu(QMenuBar* bar, const QString& objectName, const QString& title) {
     if (auto* menu = bar->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly)) return menu;
@@ -214,11 +248,11 @@ void OverviewWidgets::fillList() {
     list_->setUpdatesEnabled(false);
     list_->clear();
     QList<QTreeWidgetItem*> items;
+    items.reserve(model_->problems().size());
+    const auto doc = std::make_shared<const RouteDocument>(model_->document());
     for (const RouteProblem& p : model_->problems()) {
-        const ProblemPlace place = OverviewModel::placeOf(p, model_->document());
-        auto* item = new QTreeWidgetItem({place.table, place.rowId, place.column, p.message});
+        auto* item = new ProblemItem(p, doc);
         item->setIcon(0, icons[int(p.severity)]);
-        item->setToolTip(3, p.message);
         items << item;
     }
     list_->addTopLevelItems(items);
