@@ -145,8 +145,8 @@ TextBoxWidget::TextBoxWidget(TextBox& model, QWidget* parent) : QLineEdit(parent
         if (!applying_)
             model_.setText(t);
     });
+    // Every change of the model raises changed (a text change before its textChanged).
     connect(&model_, &Control::changed, this, &TextBoxWidget::refresh);
-    connect(&model_, &TextBox::textChanged, this, &TextBoxWidget::refresh);
     refresh();
 }
 
@@ -270,21 +270,25 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(par
         if (!applying_)
             model_.setText(t);
     });
+    // Every change of the model raises changed (a text change before its textChanged).
     connect(&model_, &Control::changed, this, &ComboBoxWidget::refresh);
-    connect(&model_, &ComboBox::textChanged, this, &ComboBoxWidget::refresh);
     refresh();
 }
 
 void ComboBoxWidget::refresh() {
     applying_ = true;
-    const QStringList& items = model_.items();
-    bool same = count() == items.size();
-    for (int i = 0; same && i < count(); ++i)
-        same = itemText(i) == items[i];
-    if (!same) {
-        QSignalBlocker block(this);
-        clear();
-        addItems(items);
+    // The items are compared only after they changed: most changes are of the text alone.
+    if (itemsRevision_ != model_.itemsRevision()) {
+        itemsRevision_ = model_.itemsRevision();
+        const QStringList& items = model_.items();
+        bool same = count() == items.size();
+        for (int i = 0; same && i < count(); ++i)
+            same = itemText(i) == items[i];
+        if (!same) {
+            QSignalBlocker block(this);
+            clear();
+            addItems(items);
+        }
     }
     if (currentText() != model_.text()) {
         QSignalBlocker block(this);

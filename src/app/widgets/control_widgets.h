@@ -112,6 +112,8 @@ private:
     bool applying_ = false;
     // Set while the opened list is closing with a pick: only then is an activation a choice.
     bool pickingFromList_ = false;
+    // The model's items revision the items were last compared at (none yet).
+    quint64 itemsRevision_ = ~quint64(0);
 };
 
 class ProgressWidget : public QProgressBar {
