@@ -185,7 +185,19 @@ int GridView::columnWidth(int c) {
     if (c >= needed_.size()) needed_.resize(c + 1, -1);
     if (needed_[c] < 0) {
         auto* header = static_cast<FixedHeightHeader*>(main_->horizontalHeader());
-        int need = t.cell(0, c).isEmpty() ? 0 : header->captionWidth(c);
+        int need = 0;
+        if (const QString& caption = t.cell(0, c); !caption.isEmpty()) {
+            if (captionFont_ != header->font()) {
+                captionWidths_.clear();
+                captionFont_ = header->font();
+            }
+            auto it = captionWidths_.constFind(caption);
+            if (it == captionWidths_.constEnd()) {
+                if (captionWidths_.size() > 5000) captionWidths_.clear();
+                it = captionWidths_.insert(caption, header->captionWidth(c));
+            }
+            need = *it;
+        }
         // Shaping a text is costly, and a load or a zoom measures every cell of every grid again.
         // Each distinct text gets an upper bound first: the advances of its characters (each
         // character measured once per font) plus a pixel each for kerning, which never widens a
