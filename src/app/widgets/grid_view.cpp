@@ -138,6 +138,9 @@ void GridView::applyViewState() {
     if (applying_)
         return;
     Guard guard(applying_);
+    // Every column marked is measured now: a pass already queued for them has nothing left to do
+    // (a load applies each grid at once, and its queued pass would lay the columns out again).
+    fitPending_ = false;
     Table& t = control_.table();
     const int fixed = t.fixedCols();
     // A view that was not scrolled sideways stays unscrolled when the frozen part changes.
@@ -260,8 +263,7 @@ void GridView::markColumnsToMeasure(int first, int last) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            fitPending_ = false;
-            applyViewState();
+            if (fitPending_) applyViewState();
         },
         Qt::QueuedConnection);
 }
@@ -306,8 +308,7 @@ void GridView::changeEvent(QEvent* e) {
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    fitPending_ = false;
-                    applyViewState();
+                    if (fitPending_) applyViewState();
                 },
                 Qt::QueuedConnection);
         }
