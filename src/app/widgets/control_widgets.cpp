@@ -233,13 +233,16 @@ void ListBoxWidget::refresh() {
     applying_ = true;
     const QStringList& items = model_.items();
     // Items: append what is new, rebuild only when the existing ones changed.
-    bool samePrefix = count() <= items.size();
-    for (int i = 0; samePrefix && i < count(); ++i)
-        samePrefix = item(i)->text() == items[i];
-    if (!samePrefix)
-        clear();
-    if (count() < items.size())
-        addItems(items.mid(count()));
+    if (shown_ != items) {
+        bool samePrefix = shown_.size() <= items.size();
+        for (qsizetype i = 0; samePrefix && i < shown_.size(); ++i)
+            samePrefix = shown_[i] == items[i];
+        if (!samePrefix)
+            clear();
+        if (count() < items.size())
+            addItems(items.mid(count()));
+        shown_ = items;
+    }
     for (int i = 0; i < count(); ++i)
         if (item(i)->isSelected() != model_.isSelected(i))
             item(i)->setSelected(model_.isSelected(i));
@@ -281,13 +284,11 @@ void ComboBoxWidget::refresh() {
     if (itemsRevision_ != model_.itemsRevision()) {
         itemsRevision_ = model_.itemsRevision();
         const QStringList& items = model_.items();
-        bool same = count() == items.size();
-        for (int i = 0; same && i < count(); ++i)
-            same = itemText(i) == items[i];
-        if (!same) {
+        if (shown_ != items) {
             QSignalBlocker block(this);
             clear();
             addItems(items);
+            shown_ = items;
         }
     }
     if (currentText() != model_.text()) {
