@@ -381,7 +381,7 @@ class ByteSource {
 // first thing that makes the input no route file.
 class Reader {
   public:
-    explicit Reader(ByteSource& in) : in_(in) { shortTexts_.reserve(1024); }
+    explicit Reader(ByteSource& in) : in_(in), shortTexts_(kShortTexts) {}
 
     ReadResult run() {
         ReadResult result;
@@ -557,9 +557,14 @@ class Reader {
             if (b >= 0x80) return false;
             key |= quint64(b) << (8 * (i + 1));
         }
-        auto it = shortTexts_.constFind(key);
-        if (it == shortTexts_.constEnd()) it = shortTexts_.insert(key, QString::fromLatin1(bytes));
-        text = *it;
+        // A small cache indexed by the key's hash: a text whose place holds another key is made
+        // anew (and takes the place); equal texts are equal strings either way.
+        ShortText& slot = shortTexts_[qsizetype((key * 0x9E3779B97F4A7C15ULL) >> (64 - kShortTextBits))];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.text = QString::fromLatin1(bytes);
+        }
+        text = slot.text;
         return true;
     }
 
@@ -611,7 +616,13 @@ class Reader {
     }
 
     ByteSource& in_;
-    QHash<quint64, QString> shortTexts_;
+    static constexpr int kShortTextBits = 11;
+    static constexpr qsizetype kShortTexts = qsizetype(1) << kShortTextBits;
+    struct ShortText {
+        quint64 key = 0; // never a key: a key holds the text's length, 1 to 7
+        QString text;
+    };
+    QList<ShortText> shortTexts_;
     RouteDocument* doc_ = nullptr;
     qint64 pos_ = 0;
     int line_ = 1;
