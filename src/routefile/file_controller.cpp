@@ -149,9 +149,7 @@ void FileController::apply(const RouteDocument& read) {
     RouteDocument& doc = ed_.document();
     auto copyCells = [](Table& to, const Table& from) {
         to.beginBatch();
-        for (int r = 1; r < to.rows(); ++r)
-            for (int c = 1; c < to.cols(); ++c)
-                to.setCell(r, c, from.cell(r, c));
+        to.setDataCells(from);
         to.endBatch();
     };
     // An oncoming table's header names the stations of the route table: written in the same batch
