@@ -124,6 +124,9 @@ private slots:
         QVERIFY(!session.recentFiles().contains(saved[7]));
         QCOMPARE(session.recentFiles().size(), 7);
         QCOMPARE(session.currentFile(), saved[4]);
+
+        // The settings file takes the list shortly after, with no need for the session to end.
+        QTRY_COMPARE(QSettings().value(u"recentFiles"_s).toStringList(), session.recentFiles());
     }
 
     void openingByPathLoadsAsReadDoes() {

@@ -1,4 +1,5 @@
 #include "document/route_document.h"
+#include "document/table.h"
 
 #include <QTest>
 
@@ -13,7 +14,18 @@ private slots:
     void headers();
     void allClear_data();
     void allClear();
+    void setDataCellsAsCellByCell();
 };
+
+namespace {
+// Counts what a view of a table is told.
+struct CountingListener : TableListener {
+    int cells = 0, layouts = 0;
+    void cellChanged(int, int) override { ++cells; }
+    void currentCellChanged(int, int) override {}
+    void layoutChanged() override { ++layouts; }
+};
+} // namespace
 
 void TestDocument::blankHasSetUpValues() {
     const RouteDocument doc = RouteDocument::blank();
@@ -97,6 +109,39 @@ void TestDocument::allClear() {
     QCOMPARE(t.row(), lastRow);
     QCOMPARE(t.col(), lastCol);
     QCOMPARE(doc.oncoming[5].cell(1, 1), u"keep"_s);
+}
+
+void TestDocument::setDataCellsAsCellByCell() {
+    // The data cells are taken, never the header row or the ID column, whether the frames of the
+    // two tables match (the cells are shared at once) or not (cell by cell); a view hears of it
+    // once in a batch, and not at all when nothing changed.
+    const RouteDocument blank = RouteDocument::blank();
+    RouteDocument read = blank;
+    read.routeData.setCell(3, 5, u"読んだ"_s);
+    read.routeData.setCell(36, 98, u"-15"_s);
+    for (const bool sameFrame : {true, false}) {
+        RouteDocument doc = blank;
+        if (!sameFrame)
+            doc.routeData.setCell(0, 7, u"見出し"_s);
+        CountingListener view;
+        doc.routeData.setListener(&view);
+        doc.routeData.beginBatch();
+        doc.routeData.setDataCells(read.routeData);
+        doc.routeData.endBatch();
+        QCOMPARE(view.layouts, 1);
+        QCOMPARE(view.cells, 0);
+        QCOMPARE(doc.routeData.cell(3, 5), u"読んだ"_s);
+        QCOMPARE(doc.routeData.cell(36, 98), u"-15"_s);
+        QCOMPARE(doc.routeData.cell(0, 7), sameFrame ? blank.routeData.cell(0, 7) : u"見出し"_s);
+        for (int r = 0; r < doc.routeData.rows(); ++r)
+            QCOMPARE(doc.routeData.cell(r, 0), blank.routeData.cell(r, 0));
+
+        doc.routeData.beginBatch();
+        doc.routeData.setDataCells(read.routeData);
+        doc.routeData.endBatch();
+        QCOMPARE(view.layouts, 1);
+        doc.routeData.setListener(nullptr);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -1,5 +1,6 @@
 // Never losing work: undo and redo give back the exact route (saved bytes) and entry state, the
 // recovery file survives a killed editor, and a file changed by another program is noticed.
+#include "app/controls.h"
 #include "app/editor.h"
 #include "app/script_runner.h"
 #include "history/file_watch.h"
@@ -262,6 +263,39 @@ class TestHistory : public QObject {
         ui.files.push_back(path);
         QVERIFY(ed.files().save());
         QVERIFY(test::readAll(path) != thirdBytes);
+    }
+
+    void aLoadShowsEachControlOnceInItsFinalState() {
+        // Views follow `changed`. A load empties and refills the pick lists and combos and sets
+        // every box; each control's views hear of it once, when the load is done, and see the
+        // state it leaves.
+        QTemporaryDir t;
+        const QString path = t.filePath(u"r.csv"_s);
+        RouteDocument doc = RouteDocument::blank();
+        doc.basic[RouteFolder] = u"東線"_s;
+        doc.basic[RouteName] = u"東線の名"_s;
+        QVERIFY(test::touch(path, writeRouteFile(doc).bytes));
+        test::RecordingUi ui;
+        Editor ed(ui, root_);
+        ed.formLoad();
+        ComboBox& sounds = ed.combo(u"Combo8(0)"_s);
+        TextBox& name = ed.textBox(u"Text1(0)"_s);
+        QStringList seen;
+        connect(&sounds, &Control::changed, this, [&] { seen << u"Combo8(0) "_s + sounds.items().join(u'|'); });
+        connect(&name, &Control::changed, this, [&] { seen << u"Text1(0) "_s + name.text(); });
+        QSignalSpy typed(&name, &TextBox::textChanged);
+        ui.files.push_back(path);
+        QVERIFY(ed.files().load());
+        QCOMPARE(seen, (QStringList{u"Combo8(0) run"_s, u"Text1(0) 東線の名"_s}));
+        // The change reactions themselves are not held back.
+        QCOMPARE(typed.count(), 1);
+
+        // Loaded again: the lists are emptied and refilled with the same items, the box keeps
+        // its text; the combo's views still hear of it once.
+        seen.clear();
+        ui.files.push_back(path);
+        QVERIFY(ed.files().load());
+        QCOMPARE(seen, QStringList{u"Combo8(0) run"_s});
     }
 
   private:

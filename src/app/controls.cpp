@@ -2,9 +2,48 @@
 
 #include "document/table.h"
 
+#include <QPointer>
+#include <QVector>
+
 #include <algorithm>
 
 namespace velmora {
+
+namespace {
+int batchDepth = 0;
+QVector<QPointer<Control>>& pendingChanges() {
+    static QVector<QPointer<Control>> pending;
+    return pending;
+}
+} // namespace
+
+void Control::notifyChanged() {
+    if (batchDepth == 0) {
+        emit changed();
+        return;
+    }
+    if (!changePending_) {
+        changePending_ = true;
+        pendingChanges().append(this);
+    }
+}
+
+ChangeBatch::ChangeBatch() { ++batchDepth; }
+
+ChangeBatch::~ChangeBatch() {
+    if (--batchDepth > 0)
+        return;
+    QVector<QPointer<Control>>& pending = pendingChanges();
+    // A view that reacts may change another control: it is taken in the same pass.
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        Control* c = pending[i];
+        if (!c)
+            continue;
+        c->changePending_ = false;
+        emit c->changed();
+    }
+    pending.clear();
+}
 
 Control::Control(const QString& name, ControlKind kind, QObject* parent)
     : QObject(parent), name_(name), base_(name), kind_(kind) {
@@ -20,21 +59,21 @@ void Control::setToolTip(const QString& tip) {
     if (tip == toolTip_)
         return;
     toolTip_ = tip;
-    emit changed();
+    notifyChanged();
 }
 
 void Control::setEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
-    emit changed();
+    notifyChanged();
 }
 
 void TextBox::setTextQuietly(const QString& text) {
     if (text == text_)
         return;
     text_ = text;
-    emit changed();
+    notifyChanged();
 }
 
 void TextBox::setText(const QString& text) {
@@ -42,7 +81,7 @@ void TextBox::setText(const QString& text) {
         return;
     emit textChanging();
     text_ = text;
-    emit changed();
+    notifyChanged();
     emit textChanged();
 }
 
@@ -52,7 +91,7 @@ ListBox::ListBox(const QString& name, bool multiSelect, QObject* parent)
 void ListBox::addItem(const QString& text) {
     items_.append(text);
     selected_.append(false);
-    emit changed();
+    notifyChanged();
 }
 
 void ListBox::addItems(const QStringList& texts) {
@@ -60,7 +99,7 @@ void ListBox::addItems(const QStringList& texts) {
         return;
     items_.append(texts);
     selected_.resize(items_.size());
-    emit changed();
+    notifyChanged();
 }
 
 void ListBox::setItem(int i, const QString& text) {
@@ -76,7 +115,7 @@ void ListBox::setItem(int i, const QString& text) {
     } else {
         items_[i] = text;
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ListBox::clear() {
@@ -85,7 +124,7 @@ void ListBox::clear() {
     items_.clear();
     selected_.clear();
     listIndex_ = -1;
-    emit changed();
+    notifyChanged();
 }
 
 void ListBox::setListIndex(int i) {
@@ -93,7 +132,7 @@ void ListBox::setListIndex(int i) {
     if (i == listIndex_)
         return;
     listIndex_ = i;
-    emit changed();
+    notifyChanged();
 }
 
 QVector<int> ListBox::selection() const {
@@ -110,7 +149,7 @@ void ListBox::setSelected(int i, bool on) {
     if (!multi_ && on)
         std::fill(selected_.begin(), selected_.end(), false);
     selected_[i] = on;
-    emit changed();
+    notifyChanged();
 }
 
 void ListBox::selectOnly(int i) {
@@ -118,7 +157,7 @@ void ListBox::selectOnly(int i) {
     if (i >= 0 && i < selected_.size())
         selected_[i] = true;
     listIndex_ = (i >= 0 && i < items_.size()) ? i : -1;
-    emit changed();
+    notifyChanged();
 }
 
 void ListBox::setSelection(const QVector<int>& items) {
@@ -128,7 +167,7 @@ void ListBox::setSelection(const QVector<int>& items) {
             selected_[i] = true;
     if (!items.isEmpty())
         listIndex_ = items.last() < this->items_.size() ? items.last() : listIndex_;
-    emit changed();
+    notifyChanged();
 }
 
 void ListBox::keySelect(const QVector<int>& items, int listIndex) {
@@ -146,14 +185,16 @@ void ListBox::keyActivate() {
 
 void ComboBox::addItem(const QString& text) {
     items_.append(text);
-    emit changed();
+    ++itemsRevision_;
+    notifyChanged();
 }
 
 void ComboBox::addItems(const QStringList& texts) {
     if (texts.isEmpty())
         return;
     items_.append(texts);
-    emit changed();
+    ++itemsRevision_;
+    notifyChanged();
 }
 
 void ComboBox::clear() {
@@ -161,8 +202,9 @@ void ComboBox::clear() {
     if (items_.isEmpty() && !hadText)
         return;
     items_.clear();
+    ++itemsRevision_;
     text_.clear();
-    emit changed();
+    notifyChanged();
     if (hadText)
         emit textChanged();
 }
@@ -171,14 +213,15 @@ void ComboBox::clearItems() {
     if (items_.isEmpty())
         return;
     items_.clear();
-    emit changed();
+    ++itemsRevision_;
+    notifyChanged();
 }
 void ComboBox::setText(const QString& text) {
     if (text == text_)
         return;
     emit textChanging();
     text_ = text;
-    emit changed();
+    notifyChanged();
     emit textChanged();
 }
 
@@ -186,7 +229,7 @@ void ComboBox::setTextQuietly(const QString& text) {
     if (text == text_)
         return;
     text_ = text;
-    emit changed();
+    notifyChanged();
 }
 
 void ComboBox::choose(int i) {
@@ -212,28 +255,28 @@ void Label::setCaption(const QString& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
-    emit changed();
+    notifyChanged();
 }
 
 void Label::setBackColor(const QColor& c) {
     if (c == back_)
         return;
     back_ = c;
-    emit changed();
+    notifyChanged();
 }
 
 void Label::setForeColor(const QColor& c) {
     if (c == fore_)
         return;
     fore_ = c;
-    emit changed();
+    notifyChanged();
 }
 
 void Button::setCaption(const QString& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
-    emit changed();
+    notifyChanged();
 }
 
 void GridControl::click(int row, int col) {
@@ -301,14 +344,14 @@ void Picture::setLeft(int left) {
     if (left == left_)
         return;
     left_ = left;
-    emit changed();
+    notifyChanged();
 }
 
 void Picture::setTop(int top) {
     if (top == top_)
         return;
     top_ = top;
-    emit changed();
+    notifyChanged();
 }
 
 void ProgressBar::setRange(int min, int max) {
@@ -317,7 +360,7 @@ void ProgressBar::setRange(int min, int max) {
     min_ = min;
     max_ = max;
     value_ = std::clamp(value_, min_, max_);
-    emit changed();
+    notifyChanged();
 }
 
 void ProgressBar::setValue(int value) {
@@ -325,7 +368,7 @@ void ProgressBar::setValue(int value) {
     if (value == value_)
         return;
     value_ = value;
-    emit changed();
+    notifyChanged();
 }
 
 } // namespace velmora

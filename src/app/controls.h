@@ -32,16 +32,33 @@ public:
     void setEnabled(bool enabled);
 
 signals:
-    // Something a view shows has changed.
+    // Something a view shows has changed; within a ChangeBatch, once when the batch ends.
     void changed();
 
+protected:
+    void notifyChanged();
+
 private:
+    friend class ChangeBatch;
     QString name_;
     QString base_;
     int index_ = -1;
     ControlKind kind_;
     QString toolTip_;
     bool enabled_ = true;
+    bool changePending_ = false;
+};
+
+// While one lives, the controls that change raise `changed` once each when the outermost batch
+// ends, instead of on every change: a load writes many controls many times (lists emptied and
+// refilled, texts cleared and set), and their views need only the state the handler leaves.
+// The change reactions (textChanged and the other events) still run at once.
+class ChangeBatch {
+public:
+    ChangeBatch();
+    ~ChangeBatch();
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
 };
 
 // A text box. Its change reaction runs whenever the content actually changes,
@@ -118,6 +135,8 @@ public:
 
     const QStringList& items() const { return items_; }
     int count() const { return int(items_.size()); }
+    // Changes with every change of the items: a view compares its items only when it moved.
+    quint64 itemsRevision() const { return itemsRevision_; }
     void addItem(const QString& text);
     void addItems(const QStringList& texts);
     // Empties the list and its text, as the platform's combo box does.
@@ -150,6 +169,7 @@ signals:
 
 private:
     QStringList items_;
+    quint64 itemsRevision_ = 0;
     QString text_;
 };
 

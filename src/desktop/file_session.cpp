@@ -20,6 +20,28 @@ const QString kRecentKey = u"recentFiles"_s;
 // One spelling per file, so that a file opened twice stands once in the list.
 QString absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
+// The recent list as the last load or save left it, before it is written to the settings.
+// Writing the settings file is a file write of its own, not to be paid inside the load or the
+// save: every session of the process reads the list from here until it is written, shortly
+// after, or when a session ends.
+struct PendingRecent {
+    QStringList list;
+    bool pending = false;
+};
+
+PendingRecent& pendingRecent() {
+    static PendingRecent p;
+    return p;
+}
+
+void writePendingRecent() {
+    PendingRecent& p = pendingRecent();
+    if (!p.pending)
+        return;
+    QSettings().setValue(kRecentKey, p.list);
+    p.pending = false;
+}
+
 bool samePath(const QString& a, const QString& b) {
 #ifdef Q_OS_WIN
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -30,19 +52,28 @@ bool samePath(const QString& a, const QString& b) {
 } // namespace
 
 FileSession::FileSession(Editor& editor, AssetRootSource source, QObject* parent)
-    : QObject(parent), ed_(editor), source_(source) {
+    : QObject(parent), ed_(editor), source_(source), storeTimer_(new QTimer(this)) {
     connect(&ed_.files(), &FileController::loaded, this, &FileSession::remember);
     connect(&ed_.files(), &FileController::saved, this, &FileSession::remember);
+    storeTimer_->setSingleShot(true);
+    storeTimer_->setInterval(1000);
+    connect(storeTimer_, &QTimer::timeout, this, [] { writePendingRecent(); });
 }
 
+FileSession::~FileSession() { writePendingRecent(); }
+
 QStringList FileSession::recentFiles() const {
-    QStringList list = QSettings().value(kRecentKey).toStringList();
+    const PendingRecent& p = pendingRecent();
+    QStringList list = p.pending ? p.list : QSettings().value(kRecentKey).toStringList();
     list.removeAll(QString());
     return list.mid(0, kRecentLimit);
 }
 
 void FileSession::storeRecent(const QStringList& list) {
-    QSettings().setValue(kRecentKey, list);
+    PendingRecent& p = pendingRecent();
+    p.list = list;
+    p.pending = true;
+    storeTimer_->start();
     emit recentFilesChanged();
 }
 
@@ -52,10 +83,14 @@ void FileSession::remember(const QString& path) {
         current_ = file;
         emit currentFileChanged();
     }
-    QStringList list = recentFiles();
+    const QStringList before = recentFiles();
+    QStringList list = before;
     list.removeIf([&](const QString& p) { return samePath(p, file); });
     list.prepend(file);
-    storeRecent(list.mid(0, kRecentLimit));
+    list = list.mid(0, kRecentLimit);
+    // The same file again at the front of the list: nothing to store or show anew.
+    if (list != before)
+        storeRecent(list);
 }
 
 void FileSession::forget(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace velmora {
 
@@ -24,6 +25,7 @@ public:
     static constexpr int kRecentLimit = 8;
 
     FileSession(Editor& editor, AssetRootSource source, QObject* parent = nullptr);
+    ~FileSession() override;
 
     // The file the route was last read from or written to; empty until then.
     const QString& currentFile() const { return current_; }
@@ -73,6 +75,8 @@ private:
     Editor& ed_;
     AssetRootSource source_;
     QString current_;
+    // Writes the recent list to the settings once the editor has been idle for a moment.
+    QTimer* storeTimer_;
 };
 
 } // namespace velmora

@@ -70,6 +70,32 @@ void Table::setCell(int row, int col, const QString& text) {
         listener_->cellChanged(row, col);
 }
 
+void Table::setDataCells(const Table& from) {
+    const bool sameShape = rows_ == from.rows_ && cols_ == from.cols_;
+    bool sameFrame = sameShape;
+    for (int c = 0; sameFrame && c < cols_; ++c)
+        sameFrame = cells_[c] == from.cells_[c];
+    for (int r = 1; sameFrame && r < rows_; ++r)
+        sameFrame = cells_[index(r, 0)] == from.cells_[index(r, 0)];
+    if (!sameFrame || (listener_ && !batch_)) {
+        // One by one (a view that follows each cell outside a batch is told of each).
+        for (int r = 1; r < rows_; ++r)
+            for (int c = 1; c < cols_; ++c)
+                setCell(r, c, from.cell(r, c));
+        return;
+    }
+    if (cells_.constData() == from.cells_.constData())
+        return;
+    bool changed = false;
+    for (qsizetype i = 0; !changed && i < cells_.size(); ++i)
+        changed = cells_[i] != from.cells_[i];
+    if (!changed)
+        return;
+    cells_ = from.cells_;
+    if (listener_)
+        batchDirty_ = true;
+}
+
 int Table::colWidth(int col) const { return col >= 0 && col < cols_ ? widths_[col] : 0; }
 
 void Table::setColWidth(int col, int twips) {

@@ -57,6 +57,11 @@ public:
     int topRow() const { return topRow_; }
     void setTopRow(int row);
 
+    // The data cells (rows and columns from 1) of a table of the same shape, as setCell would
+    // write them one by one; when the header row and the ID column are the same in both, the
+    // cells are shared at once instead.
+    void setDataCells(const Table& from);
+
     // Many cell writes at once raise one layoutChanged instead of one signal per cell.
     void beginBatch() { ++batch_; }
     void endBatch();

@@ -157,10 +157,15 @@ void History::onControlEvent(Control* c, bool typing) {
 }
 
 QString History::textOf(int i) const {
-    Control* c = textControls_[i];
-    if (auto* l = qobject_cast<Label*>(c))
-        return l->caption();
-    return ed_.controlText(c->name());
+    // Taken for every text control at the start and the end of each action: by its kind, not
+    // by looking the control up by its name again.
+    const Control* c = textControls_[i];
+    switch (c->kind()) {
+    case ControlKind::Label: return static_cast<const Label*>(c)->caption();
+    case ControlKind::TextBox: return static_cast<const TextBox*>(c)->text();
+    case ControlKind::ComboBox: return static_cast<const ComboBox*>(c)->text();
+    default: return {};
+    }
 }
 
 void History::setTextQuietly(int i, const QString& text) {

@@ -75,10 +75,13 @@ const EncodeTable& encodeTable() {
 
 } // namespace
 
-char16_t decodePair(uchar lead, uchar trail) {
+// The table look-up of a pair, inline in the decoder's loop.
+inline char16_t pairOf(uchar lead, uchar trail) {
     if (!isLeadByte(lead) || !isTrailByte(trail)) return 0;
     return kDoubleByte[leadIndex(lead) * kTrails + trailIndex(trail)];
 }
+
+char16_t decodePair(uchar lead, uchar trail) { return pairOf(lead, trail); }
 
 char16_t decodeSingle(uchar b) {
     if (b < 0x80) return b;
@@ -152,7 +155,11 @@ bool decodeTo(QByteArrayView bytes, QString& out, DecodeError* error, qsizetype 
     const qsizetype n = bytes.size();
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype start = out.size();
-    out.resize(start + n); // never more characters than bytes
+    // Never more characters than bytes; a field read into an empty string gets just that room.
+    if (start == 0 && out.capacity() < n)
+        out = QString(n, Qt::Uninitialized);
+    else
+        out.resize(start + n);
     char16_t* o = reinterpret_cast<char16_t*>(out.data()) + start;
     qsizetype k = 0;
     auto fail = [&](DecodeProblem problem, qsizetype at, qsizetype len) {
@@ -168,7 +175,7 @@ bool decodeTo(QByteArrayView bytes, QString& out, DecodeError* error, qsizetype 
             o[k++] = static_cast<char16_t>(0xFF61 + b - 0xA1);
         } else if (isLeadByte(b)) {
             if (i + 1 >= n) return fail(DecodeProblem::TruncatedCharacter, i, 1);
-            const char16_t c = decodePair(b, p[i + 1]);
+            const char16_t c = pairOf(b, p[i + 1]);
             if (!c) return fail(DecodeProblem::InvalidPair, i, 2);
             o[k++] = c;
             ++i;

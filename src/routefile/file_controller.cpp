@@ -79,8 +79,8 @@ bool FileController::save(const QString& givenPath) {
                          u"ERROR"_s, MessageIcon::Exclamation);
         return false;
     }
-    for (int step = 1; step <= kSaveSteps; ++step)
-        progress.setValue(step);
+    // The bar is drawn once the handler has returned: its last step is all it ever shows.
+    progress.setValue(kSaveSteps);
     // The grids are left on the last cell the save read.
     for (int k = 0; k < kOncomingTables; ++k)
         ed_.document().oncoming[k].setCurrent(10, 44);
@@ -115,10 +115,15 @@ bool FileController::load(const QString& givenPath) {
     }
     // The pick lists are emptied only once the file has been read whole: a cancelled or refused
     // load keeps every list, combo and value, so the next save does not write the combos empty.
-    ed_.assets().clearRouteLists();
-    ed_.assets().clearTrainLists();
-    apply(read.document);
-    ed_.fileWatch().setFileAsOnDisk(path);
+    {
+        // The views take the loaded state once, not every clearing and filling on the way.
+        ChangeBatch batch;
+        ed_.assets().clearRouteLists();
+        ed_.assets().clearTrainLists();
+        apply(read.document);
+    }
+    // The bytes just read are what the file holds: it is not read a second time.
+    ed_.fileWatch().setFileRead(path, read.bytes);
     ed_.setCurrentFile(path);
     ed_.history().setSaved();
     emit loaded(path);
@@ -144,13 +149,19 @@ void FileController::apply(const RouteDocument& read) {
     RouteDocument& doc = ed_.document();
     auto copyCells = [](Table& to, const Table& from) {
         to.beginBatch();
-        for (int r = 1; r < to.rows(); ++r)
-            for (int c = 1; c < to.cols(); ++c)
-                to.setCell(r, c, from.cell(r, c));
+        to.setDataCells(from);
         to.endBatch();
     };
-    for (int k = 0; k < kOncomingTables; ++k)
-        copyCells(doc.oncoming[k], read.oncoming[k]);
+    // An oncoming table's header names the stations of the route table: written in the same batch
+    // as its cells, so that its view takes the load once.
+    for (int k = 0; k < kOncomingTables; ++k) {
+        Table& t = doc.oncoming[k];
+        t.beginBatch();
+        copyCells(t, read.oncoming[k]);
+        for (int j = 9; j <= 44; ++j)
+            t.setCell(0, j, read.routeData.cell(j - 8, 7));
+        t.endBatch();
+    }
     copyCells(doc.track, read.track);
     copyCells(doc.station, read.station);
     copyCells(doc.nearScenery, read.nearScenery);
@@ -167,14 +178,8 @@ void FileController::apply(const RouteDocument& read) {
     nameList(u"List1(29)"_s, doc.nearScenery);
     nameList(u"List1(24)"_s, doc.farScenery);
 
-    for (int k = 0; k < kOncomingTables; ++k) {
-        Table& t = doc.oncoming[k];
-        t.beginBatch();
-        for (int j = 9; j <= 44; ++j)
-            t.setCell(0, j, doc.routeData.cell(j - 8, 7));
-        t.endBatch();
-        t.setCurrent(0, 44);
-    }
+    for (int k = 0; k < kOncomingTables; ++k)
+        doc.oncoming[k].setCurrent(0, 44);
     doc.track.setCurrent(15, 1);
     doc.station.setCurrent(10, 1);
     doc.nearScenery.setCurrent(50, 1);

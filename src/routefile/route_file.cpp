@@ -327,23 +327,30 @@ class Writer {
 // The input: all bytes at once, or a device read in blocks on demand.
 class ByteSource {
   public:
-    explicit ByteSource(const QByteArray& bytes) : buf_(bytes) {}
+    explicit ByteSource(const QByteArray& bytes) : buf_(bytes) { sync(); }
     explicit ByteSource(QIODevice* device) : device_(device) {}
 
-    // The byte at pos, -1 behind the end of the input.
+    // The byte at pos, -1 behind the end of the input. Called for every byte: the bytes at hand
+    // are read inline, the next block only out of line.
     int at(qint64 pos) {
-        if (pos < buf_.size() || fill(pos)) return uchar(buf_.constData()[pos]);
-        return -1;
+        if (pos < size_) return data_[pos];
+        return atEnd(pos);
     }
     // Bytes from..to-1, all of which have been reached by at() before.
     QByteArrayView view(qint64 from, qint64 to) const {
         return QByteArrayView(buf_.constData() + from, to - from);
     }
     qint64 loaded() const { return buf_.size(); }
+    const QByteArray& bytes() const { return buf_; }
     bool failed() const { return failed_; }
     QString errorString() const { return errorString_; }
 
   private:
+    void sync() {
+        data_ = reinterpret_cast<const uchar*>(buf_.constData());
+        size_ = buf_.size();
+    }
+    Q_NEVER_INLINE int atEnd(qint64 pos) { return fill(pos) ? data_[pos] : -1; }
     bool fill(qint64 pos) {
         static constexpr qint64 kBlock = 64 * 1024;
         while (device_ && !atEnd_ && pos >= buf_.size()) {
@@ -357,10 +364,13 @@ class ByteSource {
             }
             if (got <= 0) atEnd_ = true;
         }
-        return pos < buf_.size();
+        sync();
+        return pos < size_;
     }
 
     QByteArray buf_;
+    const uchar* data_ = nullptr; // buf_'s bytes and their number
+    qint64 size_ = 0;
     QIODevice* device_ = nullptr;
     bool atEnd_ = false;
     bool failed_ = false;
@@ -371,7 +381,7 @@ class ByteSource {
 // first thing that makes the input no route file.
 class Reader {
   public:
-    explicit Reader(ByteSource& in) : in_(in) {}
+    explicit Reader(ByteSource& in) : in_(in), shortTexts_(kShortTexts) {}
 
     ReadResult run() {
         ReadResult result;
@@ -383,6 +393,7 @@ class Reader {
         }
         result.fieldsEnd = pos_;
         result.bytesRead = in_.loaded();
+        result.bytes = in_.bytes();
         return result;
     }
 
@@ -546,9 +557,14 @@ class Reader {
             if (b >= 0x80) return false;
             key |= quint64(b) << (8 * (i + 1));
         }
-        auto it = shortTexts_.constFind(key);
-        if (it == shortTexts_.constEnd()) it = shortTexts_.insert(key, QString::fromLatin1(bytes));
-        text = *it;
+        // A small cache indexed by the key's hash: a text whose place holds another key is made
+        // anew (and takes the place); equal texts are equal strings either way.
+        ShortText& slot = shortTexts_[qsizetype((key * 0x9E3779B97F4A7C15ULL) >> (64 - kShortTextBits))];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.text = QString::fromLatin1(bytes);
+        }
+        text = slot.text;
         return true;
     }
 
@@ -600,7 +616,13 @@ class Reader {
     }
 
     ByteSource& in_;
-    QHash<quint64, QString> shortTexts_;
+    static constexpr int kShortTextBits = 11;
+    static constexpr qsizetype kShortTexts = qsizetype(1) << kShortTextBits;
+    struct ShortText {
+        quint64 key = 0; // never a key: a key holds the text's length, 1 to 7
+        QString text;
+    };
+    QList<ShortText> shortTexts_;
     RouteDocument* doc_ = nullptr;
     qint64 pos_ = 0;
     int line_ = 1;

@@ -142,6 +142,7 @@ struct ReadResult {
     std::optional<RouteFileError> error;
     qint64 fieldsEnd = 0; // offset just behind the last field read (bytes after it were not looked at)
     qint64 bytesRead = 0; // bytes taken from the input (the path variant reads only what it needs)
+    QByteArray bytes;     // those bytes
 };
 
 // Reads exactly the fields of the 315 lines and ignores everything after them. Fields are separated

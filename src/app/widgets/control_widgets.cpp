@@ -147,8 +147,8 @@ TextBoxWidget::TextBoxWidget(TextBox& model, QWidget* parent) : QLineEdit(parent
         if (!applying_)
             model_.setText(t);
     });
+    // Every change of the model raises changed (a text change before its textChanged).
     connect(&model_, &Control::changed, this, &TextBoxWidget::refresh);
-    connect(&model_, &TextBox::textChanged, this, &TextBoxWidget::refresh);
     refresh();
 }
 
@@ -235,13 +235,16 @@ void ListBoxWidget::refresh() {
     applying_ = true;
     const QStringList& items = model_.items();
     // Items: append what is new, rebuild only when the existing ones changed.
-    bool samePrefix = count() <= items.size();
-    for (int i = 0; samePrefix && i < count(); ++i)
-        samePrefix = item(i)->text() == items[i];
-    if (!samePrefix)
-        clear();
-    if (count() < items.size())
-        addItems(items.mid(count()));
+    if (shown_ != items) {
+        bool samePrefix = shown_.size() <= items.size();
+        for (qsizetype i = 0; samePrefix && i < shown_.size(); ++i)
+            samePrefix = shown_[i] == items[i];
+        if (!samePrefix)
+            clear();
+        if (count() < items.size())
+            addItems(items.mid(count()));
+        shown_ = items;
+    }
     for (int i = 0; i < count(); ++i)
         if (item(i)->isSelected() != model_.isSelected(i))
             item(i)->setSelected(model_.isSelected(i));
@@ -275,21 +278,23 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(par
         if (!applying_)
             model_.setText(t);
     });
+    // Every change of the model raises changed (a text change before its textChanged).
     connect(&model_, &Control::changed, this, &ComboBoxWidget::refresh);
-    connect(&model_, &ComboBox::textChanged, this, &ComboBoxWidget::refresh);
     refresh();
 }
 
 void ComboBoxWidget::refresh() {
     applying_ = true;
-    const QStringList& items = model_.items();
-    bool same = count() == items.size();
-    for (int i = 0; same && i < count(); ++i)
-        same = itemText(i) == items[i];
-    if (!same) {
-        QSignalBlocker block(this);
-        clear();
-        addItems(items);
+    // The items are compared only after they changed: most changes are of the text alone.
+    if (itemsRevision_ != model_.itemsRevision()) {
+        itemsRevision_ = model_.itemsRevision();
+        const QStringList& items = model_.items();
+        if (shown_ != items) {
+            QSignalBlocker block(this);
+            clear();
+            addItems(items);
+            shown_ = items;
+        }
     }
     if (currentText() != model_.text()) {
         QSignalBlocker block(this);

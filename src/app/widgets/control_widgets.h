@@ -89,6 +89,9 @@ private:
     void takeSelection();
     ListBox& model_;
     bool applying_ = false;
+    // The items as last shown: compared with the model's at once, without reading them back from
+    // the list's items one QVariant at a time.
+    QStringList shown_;
 };
 
 class ComboBoxWidget : public QComboBox {
@@ -112,6 +115,10 @@ private:
     bool applying_ = false;
     // Set while the opened list is closing with a pick: only then is an activation a choice.
     bool pickingFromList_ = false;
+    // The model's items revision the items were last compared at (none yet), and the items as
+    // last shown.
+    quint64 itemsRevision_ = ~quint64(0);
+    QStringList shown_;
 };
 
 class ProgressWidget : public QProgressBar {

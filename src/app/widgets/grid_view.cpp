@@ -196,6 +196,9 @@ void GridView::applyViewState() {
     if (applying_)
         return;
     Guard guard(applying_);
+    // Every column marked is measured now: a pass already queued for them has nothing left to do
+    // (a load applies each grid at once, and its queued pass would lay the columns out again).
+    fitPending_ = false;
     Table& t = control_.table();
     const int fixed = t.fixedCols();
     // A view that was not scrolled sideways stays unscrolled when the frozen part changes (also
@@ -247,7 +250,19 @@ int GridView::columnWidth(int c) {
     if (c >= needed_.size()) needed_.resize(c + 1, -1);
     if (needed_[c] < 0) {
         auto* header = static_cast<FixedHeightHeader*>(main_->horizontalHeader());
-        int need = t.cell(0, c).isEmpty() ? 0 : header->captionWidth(c);
+        int need = 0;
+        if (const QString& caption = t.cell(0, c); !caption.isEmpty()) {
+            if (captionFont_ != header->font()) {
+                captionWidths_.clear();
+                captionFont_ = header->font();
+            }
+            auto it = captionWidths_.constFind(caption);
+            if (it == captionWidths_.constEnd()) {
+                if (captionWidths_.size() > 5000) captionWidths_.clear();
+                it = captionWidths_.insert(caption, header->captionWidth(c));
+            }
+            need = *it;
+        }
         // Shaping a text is costly, and a load or a zoom measures every cell of every grid again.
         // Each distinct text gets an upper bound first: the advances of its characters (each
         // character measured once per font) plus a pixel each for kerning, which never widens a
@@ -311,8 +326,7 @@ void GridView::markColumnsToMeasure(int first, int last) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            fitPending_ = false;
-            applyViewState();
+            if (fitPending_) applyViewState();
         },
         Qt::QueuedConnection);
 }
@@ -365,8 +379,7 @@ void GridView::changeEvent(QEvent* e) {
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    fitPending_ = false;
-                    applyViewState();
+                    if (fitPending_) applyViewState();
                 },
                 Qt::QueuedConnection);
         }

@@ -96,6 +96,10 @@ private:
     QHash<char16_t, double> advances_;
     QHash<QString, int> widths_;
     QFont advancesFont_;
+    // The width each header caption needs in captionFont_: a load marks every column again,
+    // and the captions rarely change.
+    QHash<QString, int> captionWidths_;
+    QFont captionFont_;
     QVector<int> needed_;
     bool fitPending_ = false;
     // The layout width that widthToShowAllColumns was asked about before the views were made.
