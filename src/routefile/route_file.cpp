@@ -230,37 +230,19 @@ class Writer {
         if constexpr (kWrite) *o++ = '"';
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = p[i];
-            if (c == u'"' || c == u'\r' || c == u'\n') {
-                len_ = base;
-                const QString place = routeSlotPlace(s, &doc_);
-                if (c == u'"')
-                    fail(index, s, RouteFileErrorKind::QuoteInText, u"\""_s,
-                         u"%1に保存できない文字「\"」があります"_s.arg(place));
-                else if (c == u'\r')
-                    fail(index, s, RouteFileErrorKind::CarriageReturnInText, u"\r"_s,
-                         u"%1に保存できない改行（CR）があります"_s.arg(place));
-                else
-                    fail(index, s, RouteFileErrorKind::LineFeedInText, u"\n"_s,
-                         u"%1に保存できない改行（LF）があります"_s.arg(place));
-                return false;
-            }
             if (c < 0x80) {
+                if (c == u'"' || c == u'\r' || c == u'\n') {
+                    len_ = base;
+                    refuseText(index, s, p, n, i);
+                    return false;
+                }
                 if constexpr (kWrite) *o++ = static_cast<char>(c);
                 continue;
             }
             const int code = cp932::codeOf(c);
             if (code < 0) {
                 len_ = base;
-                char32_t ch = c;
-                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
-                    ch = QChar::surrogateToUcs4(c, p[i + 1]);
-                const bool printable = !QChar::isSurrogate(ch);
-                const QString shown = printable ? QString::fromUcs4(&ch, 1) : QString();
-                fail(index, s, RouteFileErrorKind::Unencodable, shown.isEmpty() ? codePoint(ch) : shown,
-                     printable ? u"%1に Shift-JIS で保存できない文字「%2」（%3）があります"_s.arg(
-                                     routeSlotPlace(s, &doc_), shown, codePoint(ch))
-                               : u"%1に Shift-JIS で保存できない文字（%2）があります"_s.arg(
-                                     routeSlotPlace(s, &doc_), codePoint(ch)));
+                refuseText(index, s, p, n, i);
                 return false;
             }
             if constexpr (kWrite) {
@@ -277,6 +259,35 @@ class Writer {
             len_ = base + (o - start);
         }
         return true;
+    }
+
+    // Why the text p[0..n) is refused at p[i]; out of line, so that the loop above stays small.
+    Q_NEVER_INLINE void refuseText(int index, const RouteFileSlot& s, const char16_t* p, qsizetype n,
+                                   qsizetype i) {
+        const char16_t c = p[i];
+        if (c == u'"' || c == u'\r' || c == u'\n') {
+            const QString place = routeSlotPlace(s, &doc_);
+            if (c == u'"')
+                fail(index, s, RouteFileErrorKind::QuoteInText, u"\""_s,
+                     u"%1に保存できない文字「\"」があります"_s.arg(place));
+            else if (c == u'\r')
+                fail(index, s, RouteFileErrorKind::CarriageReturnInText, u"\r"_s,
+                     u"%1に保存できない改行（CR）があります"_s.arg(place));
+            else
+                fail(index, s, RouteFileErrorKind::LineFeedInText, u"\n"_s,
+                     u"%1に保存できない改行（LF）があります"_s.arg(place));
+            return;
+        }
+        char32_t ch = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            ch = QChar::surrogateToUcs4(c, p[i + 1]);
+        const bool printable = !QChar::isSurrogate(ch);
+        const QString shown = printable ? QString::fromUcs4(&ch, 1) : QString();
+        fail(index, s, RouteFileErrorKind::Unencodable, shown.isEmpty() ? codePoint(ch) : shown,
+             printable ? u"%1に Shift-JIS で保存できない文字「%2」（%3）があります"_s.arg(routeSlotPlace(s, &doc_),
+                                                                                      shown, codePoint(ch))
+                       : u"%1に Shift-JIS で保存できない文字（%2）があります"_s.arg(routeSlotPlace(s, &doc_),
+                                                                                codePoint(ch)));
     }
 
     // A cell that is empty or holds a plain whole number (no sign, blank, leading zero or point,
