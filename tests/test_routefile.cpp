@@ -207,6 +207,9 @@ class TestRouteFile : public QObject {
     void writerRefusals_data();
     void writerRefusals();
     void allProblemsAtOnce();
+    void judgingAgreesWithWriter_data();
+    void judgingAgreesWithWriter();
+    void judgingFindsEveryRefusalInOrder();
     void saveToFile();
     // Reading.
     void roundTrip();
@@ -535,6 +538,136 @@ void TestRouteFile::allProblemsAtOnce() {
     const WriteResult w = writeRouteFile(doc);
     QVERIFY(w.error);
     QCOMPARE(w.error->message, problems[0].message);
+}
+
+namespace {
+
+// One slot of every way a value is written: texts of the three kinds of place, the whole-number
+// cells, the reals and the Handle.
+QList<int> slotOfEveryFieldType() {
+    return {basicSlot(RouteName),
+            soundSlot(3),
+            cellSlot(TableKind::Station, 0, 3, 1),
+            cellSlot(TableKind::Oncoming, 0, 1, 9),
+            cellSlot(TableKind::Track, 0, 2, 3),
+            cellSlot(TableKind::RouteData, 0, 36, 98),
+            basicSlot(MaxSpeed),
+            basicSlot(Handle)};
+}
+
+void compareProblem(const RouteFileError& judged, const RouteFileError& written) {
+    QCOMPARE(int(judged.kind), int(written.kind));
+    QCOMPARE(judged.slot, written.slot);
+    QCOMPARE(judged.line, written.line);
+    QCOMPARE(judged.field, written.field);
+    QCOMPARE(judged.place, written.place);
+    QCOMPARE(judged.offending, written.offending);
+    QCOMPARE(judged.message, written.message);
+}
+
+} // namespace
+
+void TestRouteFile::judgingAgreesWithWriter_data() {
+    QTest::addColumn<QString>("value");
+    auto row = [](const char* name, const QString& value) { QTest::newRow(name) << value; };
+    // Accepted or refused depending on where the value stands.
+    row("empty", QString());
+    row("blank", u" "_s);
+    row("ascii text", u"abc"_s);
+    row("comma inside a text", u"a,b"_s);
+    row("tab", u"a\tb"_s);
+    row("NUL", QString(QChar(0)));
+    row("digits", u"123"_s);
+    row("zero", u"0"_s);
+    row("leading zero", u"007"_s);
+    row("negative", u"-5"_s);
+    row("nine digits", u"999999999"_s);
+    row("largest whole", u"2147483647"_s);
+    row("smallest whole", u"-2147483648"_s);
+    row("whole too large", u"2147483648"_s);
+    row("whole too small", u"-2147483649"_s);
+    row("long digits", u"12345678901234567890"_s);
+    row("exponent", u"1e10"_s);
+    row("real too large", u"1e400"_s);
+    row("real too small", u"-1e400"_s);
+    row("fraction", u"92.5"_s);
+    row("number with blanks", u" 1 "_s);
+    row("number with a unit", u"120km"_s);
+    row("full-width digits", u"１２３"_s);
+    row("full-width two", u"２"_s);
+    row("half-width katakana", u"ﾃｽﾄ"_s);
+    row("full-width text", u"駅舎"_s);
+    row("NEC and IBM characters", u"①Ⅰⅰ≒纊"_s);
+    row("ideographic space", u"\u3000"_s);
+    row("full-width tilde", u"～"_s);
+    row("wave dash", u"〜"_s);
+    row("minus sign", u"−"_s);
+    row("long text", QString(u"長"_s).repeated(2000));
+    row("long text ending refused", QString(u"長"_s).repeated(2000) + u"¥"_s);
+    // Refused wherever a text stands.
+    row("quote", u"a\"b"_s);
+    row("carriage return", u"a\rb"_s);
+    row("line feed", u"a\nb"_s);
+    row("CR LF", u"a\r\nb"_s);
+    row("yen sign", u"100¥"_s);
+    row("overline", u"a‾b"_s);
+    row("emoji", u"😀"_s);
+    row("lone high surrogate", QString(QChar(0xD800)));
+    row("lone low surrogate", u"a"_s + QChar(0xDC00));
+    row("high surrogate before a letter", QString(QChar(0xD83D)) + u"a"_s);
+    row("replacement character", u"\uFFFD"_s);
+    row("quote before a bad character", u"\"¥"_s);
+    row("bad character before a quote", u"¥\""_s);
+    row("line feed before a quote", u"\n\""_s);
+}
+
+// The judging pass (routeFileProblems) builds no bytes; the writer must refuse exactly what it
+// reports, for the same reason and with the same message, in every kind of field.
+void TestRouteFile::judgingAgreesWithWriter() {
+    QFETCH(QString, value);
+    for (int slot : slotOfEveryFieldType()) {
+        QVERIFY(slot >= 0);
+        RouteDocument doc = RouteDocument::blank();
+        setValue(doc, slot, value);
+        const WriteResult w = writeRouteFile(doc);
+        const QList<RouteFileError> judged = routeFileProblems(doc);
+        if (!w.error) {
+            if (!judged.isEmpty()) QFAIL(qPrintable(u"slot %1: %2"_s.arg(slot).arg(judged.first().message)));
+            QVERIFY(!w.bytes.isEmpty());
+            continue;
+        }
+        if (judged.size() != 1) QFAIL(qPrintable(u"slot %1: %2"_s.arg(slot).arg(w.error->message)));
+        compareProblem(judged.first(), *w.error);
+    }
+}
+
+// Every row's value at once, each in its own field: the judging pass lists exactly the refusals the
+// writer meets one after the other when each refused value is put right in turn.
+void TestRouteFile::judgingFindsEveryRefusalInOrder() {
+    // The values, spread over the fields of every type, from the end of the file backwards.
+    const QList<QString> values = {u"a\"b"_s, u"2147483648"_s, u"1e400"_s, u"x"_s, u"100¥"_s, u"a\rb"_s,
+                                   QString(), u"😀"_s, u"a\nb"_s, QString(QChar(0xD800)), u"-1e400"_s,
+                                   u"12"_s, u"駅舎"_s, u"1e10"_s, u"¥\""_s, u"ﾃｽﾄ"_s};
+    const QList<RouteFileSlot>& layout = routeFileSlots();
+    RouteDocument doc = RouteDocument::blank();
+    int v = 0;
+    for (int i = layout.size() - 1; i >= 0 && v < values.size() * 8; i -= 211) {
+        if (layout[i].kind == RouteSlotKind::Banner) continue;
+        setValue(doc, i, values[v++ % values.size()]);
+    }
+    for (int f : {int(Handle), int(MaxSpeed), int(RouteName)})
+        setValue(doc, basicSlot(f), values[f % values.size()]);
+
+    const QList<RouteFileError> judged = routeFileProblems(doc);
+    QVERIFY(judged.size() >= 12); // the spread hits texts and numbers alike (16 refusals)
+    const RouteDocument blank = RouteDocument::blank();
+    for (const RouteFileError& expected : judged) {
+        const WriteResult w = writeRouteFile(doc);
+        QVERIFY(w.error);
+        compareProblem(expected, *w.error);
+        setValue(doc, w.error->slot, valueOf(blank, w.error->slot));
+    }
+    QVERIFY(!writeRouteFile(doc).error);
 }
 
 void TestRouteFile::saveToFile() {

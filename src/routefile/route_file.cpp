@@ -144,22 +144,26 @@ QString codePoint(char32_t c) {
     return u"U+"_s + QString::number(uint(c), 16).rightJustified(4, u'0').toUpper();
 }
 
-// Builds the bytes of a route file from a document, field by field, and collects the values that the
-// format cannot hold (the first only, or all of them for a check).
+// Goes through a document field by field in file order and finds the values that the format cannot
+// hold. Writing (kWrite) builds the file's bytes and stops at the first refusal; judging builds no
+// bytes and collects every refusal, for a check. Both run the same code below, so a value is
+// refused for the same reason with the same message either way: the judging pass only leaves out
+// the output.
+template <bool kWrite>
 class Writer {
   public:
-    Writer(const RouteDocument& doc, bool collectAll) : doc_(doc), collectAll_(collectAll) {}
+    explicit Writer(const RouteDocument& doc) : doc_(doc) {}
 
     void run() {
         const QList<RouteFileSlot>& layout = routeFileSlots();
-        out_.resize(64 * 1024);
+        if constexpr (kWrite) out_.resize(64 * 1024);
         for (int i = 0; i < layout.size(); ++i) {
             const RouteFileSlot& s = layout[i];
             if (s.field > 1) put(',');
-            if (!writeSlot(i, s) && !collectAll_) break;
+            if (!writeSlot(i, s) && kWrite) break;
             if (i + 1 == layout.size() || layout[i + 1].line != s.line) put("\r\n");
         }
-        out_.truncate(len_);
+        if constexpr (kWrite) out_.truncate(len_);
     }
 
     QByteArray bytes() const { return problems_.isEmpty() ? out_ : QByteArray(); }
@@ -169,6 +173,8 @@ class Writer {
     bool writeSlot(int index, const RouteFileSlot& s) {
         switch (s.kind) {
         case RouteSlotKind::Banner:
+            // The banners are the layout's own texts, which the file always holds.
+            if constexpr (!kWrite) return true;
             return writeText(index, s, s.banner);
         case RouteSlotKind::RunningSound:
             return writeText(index, s, doc_.runningSound[s.oncoming]);
@@ -184,7 +190,7 @@ class Writer {
                                                   : u"%1の「%2」は数値ではありません"_s.arg(place, text));
                     return false;
                 }
-                put(formatReal(*v).toLatin1());
+                if constexpr (kWrite) put(formatReal(*v).toLatin1());
                 return true;
             }
             const double v = numberOfText(text);
@@ -193,7 +199,7 @@ class Writer {
                      u"%1の値「%2」は大きすぎて保存できません"_s.arg(routeSlotPlace(s, &doc_), text));
                 return false;
             }
-            put(formatReal(v).toLatin1());
+            if constexpr (kWrite) put(formatReal(v).toLatin1());
             return true;
         }
         case RouteSlotKind::Cell: {
@@ -207,7 +213,7 @@ class Writer {
                          routeSlotPlace(s, &doc_), text));
                 return false;
             }
-            put(QByteArray::number(*v));
+            if constexpr (kWrite) put(QByteArray::number(*v));
             return true;
         }
         }
@@ -217,55 +223,71 @@ class Writer {
     bool writeText(int index, const RouteFileSlot& s, const QString& text) {
         // Written straight into the output: at most two bytes a character and the two quotes.
         const qsizetype n = text.size();
+        const char16_t* const p = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype base = len_;
-        char* const start = room(2 * n + 2);
+        char* const start = kWrite ? room(2 * n + 2) : nullptr;
         char* o = start;
-        *o++ = '"';
+        if constexpr (kWrite) *o++ = '"';
         for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c == u'"' || c == u'\r' || c == u'\n') {
-                len_ = base;
-                const QString place = routeSlotPlace(s, &doc_);
-                if (c == u'"')
-                    fail(index, s, RouteFileErrorKind::QuoteInText, u"\""_s,
-                         u"%1に保存できない文字「\"」があります"_s.arg(place));
-                else if (c == u'\r')
-                    fail(index, s, RouteFileErrorKind::CarriageReturnInText, u"\r"_s,
-                         u"%1に保存できない改行（CR）があります"_s.arg(place));
-                else
-                    fail(index, s, RouteFileErrorKind::LineFeedInText, u"\n"_s,
-                         u"%1に保存できない改行（LF）があります"_s.arg(place));
-                return false;
-            }
+            const char16_t c = p[i];
             if (c < 0x80) {
-                *o++ = static_cast<char>(c);
+                if (c == u'"' || c == u'\r' || c == u'\n') {
+                    len_ = base;
+                    refuseText(index, s, p, n, i);
+                    return false;
+                }
+                if constexpr (kWrite) *o++ = static_cast<char>(c);
                 continue;
             }
             const int code = cp932::codeOf(c);
             if (code < 0) {
                 len_ = base;
-                char32_t ch = c;
-                if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
-                    ch = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-                const bool printable = !QChar::isSurrogate(ch);
-                const QString shown = printable ? QString::fromUcs4(&ch, 1) : QString();
-                fail(index, s, RouteFileErrorKind::Unencodable, shown.isEmpty() ? codePoint(ch) : shown,
-                     printable ? u"%1に Shift-JIS で保存できない文字「%2」（%3）があります"_s.arg(
-                                     routeSlotPlace(s, &doc_), shown, codePoint(ch))
-                               : u"%1に Shift-JIS で保存できない文字（%2）があります"_s.arg(
-                                     routeSlotPlace(s, &doc_), codePoint(ch)));
+                refuseText(index, s, p, n, i);
                 return false;
             }
-            if (code < 0x100) {
-                *o++ = static_cast<char>(code);
-            } else {
-                *o++ = static_cast<char>(code >> 8);
-                *o++ = static_cast<char>(code & 0xFF);
+            if constexpr (kWrite) {
+                if (code < 0x100) {
+                    *o++ = static_cast<char>(code);
+                } else {
+                    *o++ = static_cast<char>(code >> 8);
+                    *o++ = static_cast<char>(code & 0xFF);
+                }
             }
         }
-        *o++ = '"';
-        len_ = base + (o - start);
+        if constexpr (kWrite) {
+            *o++ = '"';
+            len_ = base + (o - start);
+        }
         return true;
+    }
+
+    // Why the text p[0..n) is refused at p[i]; out of line, so that the loop above stays small.
+    Q_NEVER_INLINE void refuseText(int index, const RouteFileSlot& s, const char16_t* p, qsizetype n,
+                                   qsizetype i) {
+        const char16_t c = p[i];
+        if (c == u'"' || c == u'\r' || c == u'\n') {
+            const QString place = routeSlotPlace(s, &doc_);
+            if (c == u'"')
+                fail(index, s, RouteFileErrorKind::QuoteInText, u"\""_s,
+                     u"%1に保存できない文字「\"」があります"_s.arg(place));
+            else if (c == u'\r')
+                fail(index, s, RouteFileErrorKind::CarriageReturnInText, u"\r"_s,
+                     u"%1に保存できない改行（CR）があります"_s.arg(place));
+            else
+                fail(index, s, RouteFileErrorKind::LineFeedInText, u"\n"_s,
+                     u"%1に保存できない改行（LF）があります"_s.arg(place));
+            return;
+        }
+        char32_t ch = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            ch = QChar::surrogateToUcs4(c, p[i + 1]);
+        const bool printable = !QChar::isSurrogate(ch);
+        const QString shown = printable ? QString::fromUcs4(&ch, 1) : QString();
+        fail(index, s, RouteFileErrorKind::Unencodable, shown.isEmpty() ? codePoint(ch) : shown,
+             printable ? u"%1に Shift-JIS で保存できない文字「%2」（%3）があります"_s.arg(routeSlotPlace(s, &doc_),
+                                                                                      shown, codePoint(ch))
+                       : u"%1に Shift-JIS で保存できない文字（%2）があります"_s.arg(routeSlotPlace(s, &doc_),
+                                                                                codePoint(ch)));
     }
 
     // A cell that is empty or holds a plain whole number (no sign, blank, leading zero or point,
@@ -279,10 +301,12 @@ class Writer {
         if (n > 9 || (text[0] == u'0' && n > 1)) return false;
         for (QChar c : text)
             if (c < u'0' || c > u'9') return false;
-        char* o = room(n);
-        for (QChar c : text)
-            *o++ = char(c.unicode());
-        len_ += n;
+        if constexpr (kWrite) {
+            char* o = room(n);
+            for (QChar c : text)
+                *o++ = char(c.unicode());
+            len_ += n;
+        }
         return true;
     }
 
@@ -300,7 +324,6 @@ class Writer {
     }
 
     const RouteDocument& doc_;
-    bool collectAll_;
     // Room for at least n more bytes behind the ones written; the bytes are written through the
     // pointer and counted in len_ (one call per field instead of one append per byte).
     char* room(qsizetype n) {
@@ -308,10 +331,12 @@ class Writer {
         return out_.data() + len_;
     }
     void put(char c) {
+        if constexpr (!kWrite) return;
         *room(1) = c;
         ++len_;
     }
     void put(QByteArrayView bytes) {
+        if constexpr (!kWrite) return;
         std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
         len_ += bytes.size();
     }
@@ -694,7 +719,7 @@ QString RouteFileError::text() const {
 }
 
 WriteResult writeRouteFile(const RouteDocument& doc) {
-    Writer w(doc, false);
+    Writer<true> w(doc);
     w.run();
     WriteResult r;
     if (!w.problems().isEmpty())
@@ -705,7 +730,8 @@ WriteResult writeRouteFile(const RouteDocument& doc) {
 }
 
 QList<RouteFileError> routeFileProblems(const RouteDocument& doc) {
-    Writer w(doc, true);
+    // Judged without building the bytes: only the values are looked at.
+    Writer<false> w(doc);
     w.run();
     return w.problems();
 }

@@ -121,7 +121,7 @@ struct WriteResult {
 WriteResult writeRouteFile(const RouteDocument& doc);
 
 // Every refusal of writeRouteFile, in file order (at most one per value); empty when the document
-// can be written.
+// can be written. Judged by the writer's own rules without building the bytes.
 QList<RouteFileError> routeFileProblems(const RouteDocument& doc);
 
 // Writes the document to path through QSaveFile: either the whole new file replaces the old one or
