@@ -199,23 +199,6 @@ const std::array<Choices, ChoiceListCount>& choiceLists() {
     return lists;
 }
 
-QString sectionName(TableKind kind) {
-    switch (kind) {
-    case TableKind::Oncoming:
-        return u"対向併走車"_s;
-    case TableKind::Track:
-        return u"線路初期設定"_s;
-    case TableKind::Station:
-        return u"駅初期設定"_s;
-    case TableKind::NearScenery:
-        return u"背景初期設定（近景）"_s;
-    case TableKind::FarScenery:
-        return u"背景初期設定（遠景）"_s;
-    case TableKind::RouteData:
-        return u"路線データ入力"_s;
-    }
-    return QString();
-}
 
 // The name of a slot's value as routeSlotPlace gives it with the route's document, from the header
 // the editor shows over a cell's column (empty: the set-up header; for a station column of an
@@ -226,7 +209,7 @@ QString placeName(int slot, const QString& header) {
     const int id = s.table == TableKind::RouteData ? s.row - 1 : s.row;
     const QString section = s.table == TableKind::Oncoming
                                 ? u"対向併走車「%1」"_s.arg(oncomingCaption(s.oncoming))
-                                : sectionName(s.table);
+                                : routeSectionName(s.table);
     const QString gap = section.endsWith(u'）') || section.endsWith(u'」') ? QString() : u" "_s;
     const bool stationColumn = s.table == TableKind::Oncoming && s.col >= 9;
     const QString column = !header.isEmpty() && !(stationColumn && header == QString::number(s.col - 8))

@@ -106,24 +106,6 @@ QList<RouteFileSlot> buildSlots() {
     return layout;
 }
 
-QString sectionName(TableKind kind) {
-    switch (kind) {
-    case TableKind::Oncoming:
-        return u"対向併走車"_s;
-    case TableKind::Track:
-        return u"線路初期設定"_s;
-    case TableKind::Station:
-        return u"駅初期設定"_s;
-    case TableKind::NearScenery:
-        return u"背景初期設定（近景）"_s;
-    case TableKind::FarScenery:
-        return u"背景初期設定（遠景）"_s;
-    case TableKind::RouteData:
-        return u"路線データ入力"_s;
-    }
-    return QString();
-}
-
 QString columnName(const RouteFileSlot& slot, const RouteDocument* doc) {
     const bool stationColumn = slot.table == TableKind::Oncoming && slot.col >= 9;
     if (doc) {
@@ -674,6 +656,24 @@ const QList<RouteFileSlot>& routeFileSlots() {
     return layout;
 }
 
+QString routeSectionName(TableKind kind) {
+    switch (kind) {
+    case TableKind::Oncoming:
+        return u"対向併走車"_s;
+    case TableKind::Track:
+        return u"線路初期設定"_s;
+    case TableKind::Station:
+        return u"駅初期設定"_s;
+    case TableKind::NearScenery:
+        return u"背景初期設定（近景）"_s;
+    case TableKind::FarScenery:
+        return u"背景初期設定（遠景）"_s;
+    case TableKind::RouteData:
+        return u"路線データ入力"_s;
+    }
+    return QString();
+}
+
 QString routeSlotPlace(const RouteFileSlot& slot, const RouteDocument* doc) {
     switch (slot.kind) {
     case RouteSlotKind::Banner:
@@ -686,7 +686,7 @@ QString routeSlotPlace(const RouteFileSlot& slot, const RouteDocument* doc) {
         const int id = slot.table == TableKind::RouteData ? slot.row - 1 : slot.row;
         const QString section = slot.table == TableKind::Oncoming
                                     ? u"対向併走車「%1」"_s.arg(oncomingCaption(slot.oncoming))
-                                    : sectionName(slot.table);
+                                    : routeSectionName(slot.table);
         const QString gap = section.endsWith(u'）') || section.endsWith(u'」') ? QString() : u" "_s;
         return u"%1%2ID %3 の「%4」"_s.arg(section, gap, QString::number(id), columnName(slot, doc));
     }

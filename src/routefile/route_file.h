@@ -54,6 +54,8 @@ const QList<RouteFileSlot>& routeFileSlots();
 // With a document, a column is named by the header the grid shows (the station names of the
 // OncomingTables after a load); without one, by its set-up header ("駅1" for station column 9).
 QString routeSlotPlace(const RouteFileSlot& slot, const RouteDocument* doc = nullptr);
+// The section a table stands in, as place names say it: "駅初期設定", "背景初期設定（近景）", …
+QString routeSectionName(TableKind kind);
 
 // ---------------------------------------------------------------------------------------------
 // Errors.
