@@ -41,6 +41,9 @@ public:
 
     // Direct access, leaving the current cell alone.
     const QString& cell(int row, int col) const;
+    // The cells of one row, columns 0 to cols() - 1, for loops over many cells of a row; row must be
+    // in range (0 to rows() - 1).
+    const QString* rowCells(int row) const { return cells_.constData() + qsizetype(row) * cols_; }
     void setCell(int row, int col, const QString& text);
     bool inRange(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
 

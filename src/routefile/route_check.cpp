@@ -405,7 +405,7 @@ class Checker {
         p.kind = kind;
         p.slot = slot;
         if (slot >= 0) {
-            const RouteFileSlot& s = routeFileSlots()[slot];
+            const RouteFileSlot& s = layout_[slot];
             p.line = s.line;
             p.field = s.field;
             p.header = headerOf(s);
@@ -452,9 +452,15 @@ class Checker {
         }
         return headerIndex_[key] == kSetUpHeader ? none : headers_[headerIndex_[key] - 1];
     }
-    QString place(int slot) { return placeName(slot, headerOf(routeFileSlots()[slot])); }
+    QString place(int slot) { return placeName(slot, headerOf(layout_[slot])); }
+    int slotOf(TableKind table, int oncoming, int row, int col) const { return index_.cell(table, oncoming, row, col); }
     int routeSlot(int r, int c) const { return slotOf(TableKind::RouteData, 0, r, c); }
-    const QString& route(int r, int c) const { return doc_.routeData.cell(r, c); }
+    // The route data's cells are read for nearly every check: read in place, not through a call.
+    const QString& route(int r, int c) const {
+        static const QString none;
+        const Table& t = doc_.routeData;
+        return t.inRange(r, c) ? t.rowCells(r)[c] : none;
+    }
     // Most number cells hold a plain whole number; it is read without the general parse.
     double number(int r, int c) const {
         const QString& t = route(r, c);
@@ -495,31 +501,72 @@ class Checker {
 
     // The lists hold one to seven values: looking through them, lengths first, is quicker than
     // hashing the text.
-    void listValue(int slot, const QString& text, ChoiceList list) {
-        if (text.isEmpty()) return;
+    static bool inList(const QString& text, ChoiceList list) {
         for (const QString& v : choiceLists()[list].values)
-            if (v.size() == text.size() && v == text) return;
+            if (v.size() == text.size() && v == text) return true;
+        return false;
+    }
+
+    void listValue(int slot, const QString& text, ChoiceList list) {
+        if (text.isEmpty() || inList(text, list)) return;
+        notInList(slot, text, list);
+    }
+
+    void notInList(int slot, const QString& text, ChoiceList list) {
         RouteProblem& p = warning(CheckKind::NotInList, slot, NotInChoices);
         p.text = text;
         p.a = list;
+    }
+
+    // The columns first to last of every data row of a table, each value judged against list. Most
+    // of a full route's problems come from here (the oncoming tables' 36 behaviour columns): the
+    // rows are read straight from the table and a cell's slot is looked up only for a problem.
+    void listColumns(TableKind table, int oncoming, int first, int last, ChoiceList list) {
+        const Table& t = doc_.table(table, oncoming);
+        if (last >= t.cols()) {
+            // Not the set-up shape: the cells beyond the table read as empty.
+            for (int r = 1; r < t.rows(); ++r)
+                for (int c = first; c <= last; ++c)
+                    listValue(slotOf(table, oncoming, r, c), t.cell(r, c), list);
+            return;
+        }
+        for (int r = 1; r < t.rows(); ++r) {
+            const QString* row = t.rowCells(r);
+            for (int c = first; c <= last; ++c) {
+                const QString& text = row[c];
+                if (!text.isEmpty() && !inList(text, list)) notInList(slotOf(table, oncoming, r, c), text, list);
+            }
+        }
     }
 
     void textLists() {
         listValue(basicSlot(MotorKind), doc_.basic[MotorKind], Motor);
         listValue(basicSlot(Atc), doc_.basic[Atc], AtcChoice);
         for (int k = 0; k < kOncomingTables; ++k) {
+            // Row by row, as the file holds them: density, count, then the behaviour columns.
             const Table& t = doc_.oncoming[k];
+            if (t.cols() <= 44) {
+                for (int r = 1; r < t.rows(); ++r) {
+                    listValue(slotOf(TableKind::Oncoming, k, r, 4), t.cell(r, 4), Density);
+                    listValue(slotOf(TableKind::Oncoming, k, r, 5), t.cell(r, 5), Count);
+                    for (int c = 9; c <= 44; ++c)
+                        listValue(slotOf(TableKind::Oncoming, k, r, c), t.cell(r, c), Behaviour);
+                }
+                continue;
+            }
             for (int r = 1; r < t.rows(); ++r) {
-                listValue(slotOf(TableKind::Oncoming, k, r, 4), t.cell(r, 4), Density);
-                listValue(slotOf(TableKind::Oncoming, k, r, 5), t.cell(r, 5), Count);
-                for (int c = 9; c <= 44; ++c)
-                    listValue(slotOf(TableKind::Oncoming, k, r, c), t.cell(r, c), Behaviour);
+                const QString* row = t.rowCells(r);
+                listValue(slotOf(TableKind::Oncoming, k, r, 4), row[4], Density);
+                listValue(slotOf(TableKind::Oncoming, k, r, 5), row[5], Count);
+                for (int c = 9; c <= 44; ++c) {
+                    const QString& text = row[c];
+                    if (!text.isEmpty() && !inList(text, Behaviour))
+                        notInList(slotOf(TableKind::Oncoming, k, r, c), text, Behaviour);
+                }
             }
         }
-        for (int r = 1; r < doc_.track.rows(); ++r)
-            listValue(slotOf(TableKind::Track, 0, r, 7), doc_.track.cell(r, 7), Crossing);
-        for (int r = 1; r < doc_.nearScenery.rows(); ++r)
-            listValue(slotOf(TableKind::NearScenery, 0, r, 2), doc_.nearScenery.cell(r, 2), Tunnel);
+        listColumns(TableKind::Track, 0, 7, 7, Crossing);
+        listColumns(TableKind::NearScenery, 0, 2, 2, Tunnel);
 
         const std::pair<int, ChoiceList> routeLists[] = {
             {9, StopPass}, {11, Platform}, {12, YesNo}, {13, YesNo}, {14, Doors}};
@@ -555,7 +602,7 @@ class Checker {
                     RouteProblem& p = error(CheckKind::EmptyReference, slot, ReferredNameEmpty);
                     p.a = *v;
                     p.b = named;
-                    p.text = headerOf(routeFileSlots()[named]);
+                    p.text = headerOf(layout_[named]);
                 }
             }
             if (!route(r, 7).isEmpty()) {
@@ -739,7 +786,7 @@ class Checker {
     // The folder `name` among the sub-folders of parent: exact, else one that differs only in
     // letter case (reported), else empty (reported). Non-plain names are reported and never used.
     QString folder(const QString& parent, const QString& shownParent, int slot, bool hasNames) {
-        const QString name = doc_.basic[routeFileSlots()[slot].basicField];
+        const QString name = doc_.basic[layout_[slot].basicField];
         if (name.isEmpty()) {
             add(hasNames ? CheckSeverity::Error : CheckSeverity::Warning, CheckKind::MissingFolder, slot,
                 hasNames ? EmptyFolder : EmptyValue);
@@ -778,7 +825,7 @@ class Checker {
         const QString ext = extText(g.ext);
         const QString shownSlash = g.shown + u'/';
         for (int slot : g.values) {
-            const RouteFileSlot& s = routeFileSlots()[slot];
+            const RouteFileSlot& s = layout_[slot];
             const QString name = s.kind == RouteSlotKind::Basic ? doc_.basic[s.basicField]
                                  : s.kind == RouteSlotKind::RunningSound
                                      ? doc_.runningSound[s.oncoming]
@@ -850,7 +897,7 @@ class Checker {
         auto anyName = [&](std::initializer_list<const QList<int>*> lists) {
             for (const QList<int>* l : lists)
                 for (int slot : *l) {
-                    const RouteFileSlot& s = routeFileSlots()[slot];
+                    const RouteFileSlot& s = layout_[slot];
                     const QString& v = s.kind == RouteSlotKind::Basic ? doc_.basic[s.basicField]
                                        : s.kind == RouteSlotKind::RunningSound
                                            ? doc_.runningSound[s.oncoming]
@@ -899,6 +946,9 @@ class Checker {
     }
 
     const RouteDocument& doc_;
+    // The layout and its index, looked up once per check instead of once per cell.
+    const QList<RouteFileSlot>& layout_ = routeFileSlots();
+    const SlotIndex& index_ = slotIndex();
     std::array<QString, kRouteRows + 1> stationHeaders_; // [station column - 8]
     // Headers of the other columns, looked at once each: [table (oncoming 0-8, then the others) * kMaxCols +
     // col]. 0: not looked at yet; kSetUpHeader: the set-up header; else 1 + its index in headers_.
