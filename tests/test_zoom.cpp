@@ -35,6 +35,30 @@ class TestZoom : public QObject {
         QCOMPARE(changed.size(), 6);
     }
 
+    // Ctrl with the wheel: whole notches step, smaller turns add up, a turn back starts afresh.
+    void wheelStepsByNotches_data() {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("one notch away") << QList<int>{120} << 125;
+        QTest::newRow("one notch towards") << QList<int>{120, 120, -120} << 125;
+        QTest::newRow("two notches at once") << QList<int>{240} << 150;
+        QTest::newRow("half notches add up") << QList<int>{60, 60} << 125;
+        QTest::newRow("less than a notch") << QList<int>{60, 59} << 100;
+        QTest::newRow("a turn back starts afresh") << QList<int>{60, -30, 60} << 100;
+        QTest::newRow("stops at 200 %") << QList<int>{120 * 9} << 200;
+        QTest::newRow("stops at 100 %") << QList<int>{-120 * 3} << 100;
+        QTest::newRow("no turn") << QList<int>{0, 0} << 100;
+    }
+
+    void wheelStepsByNotches() {
+        QFETCH(QList<int>, deltas);
+        QFETCH(int, percent);
+        ZoomLevel z;
+        for (int d : deltas)
+            z.wheel(d);
+        QCOMPARE(z.percent(), percent);
+    }
+
     void lengthsScaleAndComeBack_data() {
         QTest::addColumn<int>("percent");
         QTest::addColumn<int>("px");

@@ -36,6 +36,20 @@ void ZoomLevel::zoomOut() {
         if (*it < percent_) return setPercent(*it);
 }
 
+void ZoomLevel::wheel(int angleDelta) {
+    if (angleDelta == 0) return;
+    if ((angleDelta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
+    wheelRest_ += angleDelta;
+    while (wheelRest_ >= kWheelNotch) {
+        wheelRest_ -= kWheelNotch;
+        zoomIn();
+    }
+    while (wheelRest_ <= -kWheelNotch) {
+        wheelRest_ += kWheelNotch;
+        zoomOut();
+    }
+}
+
 void ZoomLevel::load(const QSettings& settings) {
     bool ok = false;
     const int stored = settings.value(kKey, kNormal).toInt(&ok);

@@ -32,6 +32,11 @@ class ZoomLevel : public QObject {
     void zoomIn();
     void zoomOut();
     void reset() { setPercent(kNormal); }
+    // Ctrl with the wheel: a notch (120 eighths of a degree) away from the user zooms in, one
+    // towards the user zooms out. Smaller deltas (touchpads, free-spinning wheels) add up to a
+    // notch; turning the other way starts counting afresh.
+    static constexpr int kWheelNotch = 120;
+    void wheel(int angleDelta);
     // Any value is taken to the nearest step (ties to the smaller one).
     void setPercent(int percent);
 
@@ -44,6 +49,7 @@ class ZoomLevel : public QObject {
 
   private:
     int percent_ = kNormal;
+    int wheelRest_ = 0; // eighths of a degree turned since the last step, signed
 };
 
 } // namespace velmora

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
+#include <QComboBox>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtMath>
@@ -356,9 +357,9 @@ void WindowFitTest::smallScreenScrollsTheContent() {
 void WindowFitTest::wheelAndPageKeysMoveTheCanvas() {
     Picture& model = win_->editor().picture(u"Picture2"_s);
     QWidget* canvas = w<QWidget>(u"Picture2"_s);
-    const auto turn = [](QWidget* target, int delta) {
+    const auto turn = [](QWidget* target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWheelEvent e(QPointF(20, 10), target->mapToGlobal(QPointF(20, 10)), {}, QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
         // As from the window system: only such wheel events go on to the parents.
         QSpontaneKeyEvent::setSpontaneous(&e);
         qApp->notify(target, &e);
@@ -374,6 +375,23 @@ void WindowFitTest::wheelAndPageKeysMoveTheCanvas() {
     // At the top the event goes on to the window's scroll area.
     QVERIFY(!turn(canvas, 120));
     QCOMPARE(model.top(), 0);
+
+    // Ctrl with the wheel zooms the window wherever the pointer is, and nothing under it moves.
+    win_->zoom().setPercent(100);
+    auto* combo = w<QComboBox>(u"Combo1"_s);
+    const QString comboText = combo->currentText();
+    turn(canvas, -120, Qt::ControlModifier);
+    QCOMPARE(win_->zoom().percent(), 100); // towards the user at 100 %: stays
+    turn(canvas, 120, Qt::ControlModifier);
+    QCOMPARE(win_->zoom().percent(), 125);
+    QCOMPARE(model.top(), 0);
+    combo->setFocus();
+    turn(combo, 120, Qt::ControlModifier);
+    QCOMPARE(win_->zoom().percent(), 150);
+    QCOMPARE(combo->currentText(), comboText);
+    turn(combo, -240, Qt::ControlModifier);
+    QCOMPARE(win_->zoom().percent(), 100);
+    QCOMPARE(combo->currentText(), comboText);
 
     canvas->setFocus();
     QTest::keyClick(canvas, Qt::Key_PageDown);

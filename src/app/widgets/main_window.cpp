@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -268,6 +269,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this)
             return true; // not accepted: the shortcut of the 編集 menu runs
+    }
+    // Ctrl with the wheel zooms the whole window, wherever the pointer stands in it; no control
+    // scrolls or changes its choice under it.
+    if (e->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (wheel->modifiers() == Qt::ControlModifier && w && w->window() == this) {
+            zoom_.wheel(wheel->angleDelta().y());
+            return true;
+        }
     }
     if (watched == area_ && area_ && e->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
