@@ -9,10 +9,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora {
 
 namespace {
-// Times this close to the moment of listing may hide a change made in the same tick of the file
-// system's clock (two seconds on the coarsest ones).
-constexpr qint64 kSettledMs = 2000;
-
 QString keyOf(const QString& dir, FolderListings::Kind kind, const QString& suffix) {
     return dir + (kind == FolderListings::Kind::Files ? u"|f|"_s : u"|d|"_s) + suffix;
 }

@@ -47,6 +47,11 @@ class FolderListings : public QObject {
     int keptCount() const { return int(kept_.size()); }
     int reads() const { return reads_; }
 
+    // A listing is kept only when its folder's times were at least this old when it was read: times
+    // closer to that moment may hide a change made in the same tick of the file system's clock (two
+    // seconds on the coarsest ones). Every cache of folder listings keeps to it.
+    static constexpr qint64 kSettledMs = 2000;
+
     // Reads a folder as a fresh scan does; symLinks tells whether an entry was a symbolic link.
     static QStringList read(const QString& dir, Kind kind, const QString& suffix, bool* symLinks = nullptr);
 

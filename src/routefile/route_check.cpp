@@ -273,7 +273,7 @@ class KeptListings {
         Stamp stamp;
         QStringList names;
     };
-    static constexpr qint64 kSettledNs = 2'000'000'000;
+    static constexpr qint64 kSettledNs = FolderListings::kSettledMs * 1'000'000;
     static constexpr int kMostKept = 64; // an install folder's route and train folders, and some
 
     static bool stampOf(const QString& dir, Stamp& stamp) {
