@@ -1,5 +1,6 @@
 # Installs the build into a temporary prefix and checks what a desktop needs from it: the four
-# programs in bin/, the desktop entry (desktop-file-validate when present) and the icon.
+# programs in bin/, the desktop entry (desktop-file-validate when present), the icon, the MIME type
+# of route files and the AppStream metadata (appstreamcli validate when present).
 #   cmake -DBUILD=<build dir> -DPREFIX=<empty folder> -DGUI=ON|OFF -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -19,7 +20,9 @@ endforeach()
 
 set(entry ${PREFIX}/share/applications/velmora-maker.desktop)
 set(icon ${PREFIX}/share/icons/hicolor/scalable/apps/velmora-maker.svg)
-foreach(f ${entry} ${icon})
+set(mime ${PREFIX}/share/mime/packages/velmora-maker.xml)
+set(metainfo ${PREFIX}/share/metainfo/org.velmora_maker.VelmoraMaker.metainfo.xml)
+foreach(f ${entry} ${icon} ${mime} ${metainfo})
   if(NOT EXISTS ${f})
     message(FATAL_ERROR "${f} was not installed")
   endif()
@@ -27,7 +30,7 @@ endforeach()
 
 file(READ ${entry} text)
 foreach(line "Name=VelmoraMaker" "Name[ja]=" "Comment=" "Categories=" "Exec=velmora-maker %f"
-             "MimeType=text/csv;" "Icon=velmora-maker")
+             "MimeType=text/x-velmora-route;" "Icon=velmora-maker")
   string(FIND "${text}" "\n${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the desktop entry has no line ${line}")
@@ -42,6 +45,26 @@ if(VALIDATE)
 else()
   message(STATUS "desktop-file-validate not found: the entry's own checks only")
 endif()
+
+# The AppStream metadata as software centres read it (--no-net: the screenshot's address is not
+# fetched), pedantic hints aside.
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${metainfo}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)[EWI]: ")
+    message(FATAL_ERROR "appstreamcli validate: ${out}")
+  endif()
+else()
+  message(STATUS "appstreamcli not found: the AppStream metadata is not validated")
+endif()
+file(READ ${metainfo} component)
+foreach(part "<summary>[^<]+</summary>" "<summary xml:lang=\"ja\">[^<]+</summary>" "<project_license>MIT</project_license>"
+             "<image>https://[^<]+/main-window.png</image>" "<launchable type=\"desktop-id\">velmora-maker.desktop</launchable>")
+  if(NOT component MATCHES "${part}")
+    message(FATAL_ERROR "the AppStream metadata has no ${part}")
+  endif()
+endforeach()
 
 file(READ ${icon} svg)
 if(NOT svg MATCHES "<svg[^>]*viewBox=")

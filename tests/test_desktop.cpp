@@ -4,6 +4,7 @@
 #include "app/editor.h"
 #include "desktop/file_session.h"
 #include "desktop/install_folder.h"
+#include "desktop/licences.h"
 #include "recording_ui.h"
 #include "routefile/route_file.h"
 #include "sample/sample_install.h"
@@ -294,8 +295,37 @@ private slots:
         const QString& text = ui.messages[0];
         QVERIFY2(text.startsWith(u"バージョン情報: VelmoraMaker "_s + QStringLiteral(VELMORA_VERSION)), qPrintable(text));
         QVERIFY(text.contains(u"Qt "_s + QString::fromLatin1(qVersion())));
-        QVERIFY(text.contains(u"ライセンス: "_s));
+        QVERIFY(text.contains(velmora::licenceNotice(QString::fromLatin1(qVersion()), QStringLiteral(VELMORA_BUNDLED_FONT))));
         QVERIFY(text.contains(sample + u"（サンプル）"_s));
+    }
+
+    // The licences named in "バージョン情報": the editor's own as LICENSE states it, Qt's always, the
+    // font's only where a package bundles it.
+    void licenceNotice_data() {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("system font") << QString() << QStringList{u"Qt 6.4.2: LGPL-3.0"_s}
+                                     << QStringList{u"Font"_s, u"フォント"_s, u"未定"_s};
+        QTest::newRow("bundled font") << u"Noto Sans CJK JP"_s
+                                      << QStringList{u"Qt 6.4.2: LGPL-3.0"_s,
+                                                     u"\nNoto Sans CJK JP フォント: SIL Open Font License 1.1"_s}
+                                      << QStringList{u"未定"_s};
+    }
+    void licenceNotice() {
+        QFETCH(QString, font);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        const QString text = velmora::licenceNotice(u"6.4.2"_s, font);
+        QFile license(QDir::cleanPath(QStringLiteral(VELMORA_TEST_DATA "/../../LICENSE")));
+        QVERIFY(license.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(license.readAll()).split(u'\n');
+        QCOMPARE(lines.value(0), u"MIT License"_s);
+        QVERIFY2(text.startsWith(u"ライセンス: MIT ライセンス\n"_s + lines.value(2) + u'\n'), qPrintable(text));
+        for (const QString& p : present)
+            QVERIFY2(text.contains(p), qPrintable(p));
+        for (const QString& a : absent)
+            QVERIFY2(!text.contains(a), qPrintable(a));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "desktop/file_session.h"
 
 #include "app/editor.h"
+#include "desktop/licences.h"
 #include "assets/asset_controller.h"
 #include "routefile/file_controller.h"
 #include "velmora_version.h"
@@ -176,9 +177,9 @@ QString FileSession::aboutText() const {
     QString folder = ed_.paths().root();
     if (source_ == AssetRootSource::Sample)
         folder += u"（サンプル）"_s;
-    return u"VelmoraMaker %1\n電車ゲーム Velmora の路線データエディタ\n\nQt %2（LGPL v3）\nライセンス: %3\n\n"
-           u"インストールフォルダ:\n%4"_s.arg(QStringLiteral(VELMORA_VERSION), QString::fromLatin1(qVersion()),
-                                           QStringLiteral(VELMORA_LICENSE), folder);
+    return u"VelmoraMaker %1\n電車ゲーム Velmora の路線データエディタ\n\n%2\n\nインストールフォルダ:\n%3"_s.arg(
+        QStringLiteral(VELMORA_VERSION),
+        licenceNotice(QString::fromLatin1(qVersion()), QStringLiteral(VELMORA_BUNDLED_FONT)), folder);
 }
 
 void FileSession::about() { ed_.ui().message(aboutText(), u"バージョン情報"_s, MessageIcon::Information); }

@@ -26,6 +26,7 @@
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
+#include "velmora_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -292,6 +293,10 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return usageError(u"no command given"_s);
     if (args[0] == u"--help"_s || args[0] == u"-h"_s || args[0] == u"help"_s) {
         print(stdout, usageText());
+        return kExitOk;
+    }
+    if (args[0] == u"--version"_s) {
+        print(stdout, u"velmora-route " VELMORA_VERSION "\n"_s);
         return kExitOk;
     }
     for (const Command& c : commands())

@@ -1,17 +1,39 @@
 // velmora-sample: writes a small install folder for trying the editor without the game.
 //
-//   velmora-sample DIR
+//   velmora-sample DIR   (--help, --version)
 #include "sample/sample_install.h"
+#include "velmora_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velmora-sample DIR\n");
+    static const char usage[] =
+        "usage: velmora-sample DIR\n"
+        "Write a small install folder into DIR for trying the editor without the game: the route folder\n"
+        "\"サンプル線\" and the train folder \"サンプル電車\" with drawn bitmaps and generated sounds,\n"
+        "and the route file \"サンプル路線.csv\".\n"
+        "\n"
+        "options:\n"
+        "  --help     show this text and exit\n"
+        "  --version  show the version and exit\n"
+        "\n"
+        "exit status: 0 success, 1 a file could not be written, 2 wrong usage\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("velmora-sample " VELMORA_VERSION);
+        return 0;
+    }
+    // An unknown option is a mistake, not the name of a folder to fill ("./-x" names such a folder).
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();

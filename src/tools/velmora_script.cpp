@@ -1,6 +1,7 @@
 // velmora-script: drives the headless editor with a script of user actions.
 #include "app/script_runner.h"
 #include "assets/asset_paths.h"
+#include "velmora_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +15,21 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+const char kUsage[] =
+    "usage: velmora-script [--asset-root DIR] [--data-dir DIR] SCRIPT|-\n"
+    "Drive the editor without a window: run the user actions of SCRIPT (or of standard input, line by\n"
+    "line as the lines arrive, for -), one a line, and print what the user would see.\n"
+    "\n"
+    "options:\n"
+    "  --asset-root DIR  the game's install folder\n"
+    "  --data-dir DIR    write recovery files into DIR and offer the one left over\n"
+    "  --help            show this text and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "exit status: 0 success, 2 wrong usage, an unreadable script or an error in the script\n";
+} // namespace
+
 int main(int argc, char** argv) {
     // Images are decoded through Qt Gui; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -23,6 +39,14 @@ int main(int argc, char** argv) {
     velmora::installRouteDiagramSvg();
 #endif
     QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == u"--version") {
+        std::puts("velmora-script " VELMORA_VERSION);
+        return 0;
+    }
     QString root;
     QString dataDir;
     while (args.size() >= 2 && (args[0] == u"--asset-root" || args[0] == u"--data-dir")) {
@@ -31,7 +55,7 @@ int main(int argc, char** argv) {
     }
     QTextStream err(stderr);
     if (args.size() != 1) {
-        err << "usage: velmora-script [--asset-root DIR] [--data-dir DIR] SCRIPT|-\n";
+        err << kUsage;
         return 2;
     }
     QTextStream out(stdout);
