@@ -234,7 +234,7 @@ void TestRouteTool::usage() {
     QFETCH(QStringList, args);
     const Run r = runTool(args);
     QCOMPARE(r.exitCode, 2);
-    QVERIFY(r.err.contains(u"usage: velmora-route"_s));
+    QVERIFY(r.err.contains(u"Usage: velmora-route"_s));
     QVERIFY(r.out.isEmpty());
 }
 

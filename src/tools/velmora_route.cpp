@@ -108,10 +108,10 @@ const QList<Command>& commands() {
 }
 
 QString usageText() {
-    QString text = u"usage: velmora-route COMMAND ARGUMENTS\n\ncommands:\n"_s;
+    QString text = u"Usage: velmora-route COMMAND ARGUMENTS\n\nCommands:\n"_s;
     for (const Command& c : commands())
         text += u"  %1 %2\n      %3\n"_s.arg(c.name, c.arguments, c.summary);
-    text += u"\nexit status: 0 success, 1 refused or unreadable file or an error found, 2 wrong usage\n"_s;
+    text += u"\nExit status: 0 success, 1 refused or unreadable file or an error found, 2 wrong usage\n"_s;
     return text;
 }
 

@@ -13,16 +13,16 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     static const char usage[] =
-        "usage: velmora-sample DIR\n"
+        "Usage: velmora-sample DIR\n\n"
         "Write a small install folder into DIR for trying the editor without the game: the route folder\n"
         "\"サンプル線\" and the train folder \"サンプル電車\" with drawn bitmaps and generated sounds,\n"
         "and the route file \"サンプル路線.csv\".\n"
         "\n"
-        "options:\n"
+        "Options:\n"
         "  --help     show this text and exit\n"
         "  --version  show the version and exit\n"
         "\n"
-        "exit status: 0 success, 1 a file could not be written, 2 wrong usage\n";
+        "Exit status: 0 success, 1 a file could not be written, 2 wrong usage\n";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return 0;

@@ -17,17 +17,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const char kUsage[] =
-    "usage: velmora-script [--asset-root DIR] [--data-dir DIR] SCRIPT|-\n"
+    "Usage: velmora-script [--asset-root DIR] [--data-dir DIR] SCRIPT|-\n\n"
     "Drive the editor without a window: run the user actions of SCRIPT (or of standard input, line by\n"
     "line as the lines arrive, for -), one a line, and print what the user would see.\n"
     "\n"
-    "options:\n"
+    "Options:\n"
     "  --asset-root DIR  the game's install folder\n"
     "  --data-dir DIR    write recovery files into DIR and offer the one left over\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "exit status: 0 success, 2 wrong usage, an unreadable script or an error in the script\n";
+    "Exit status: 0 success, 2 wrong usage, an unreadable script or an error in the script\n";
 } // namespace
 
 int main(int argc, char** argv) {
