@@ -1,8 +1,8 @@
 #include "desktop/file_session.h"
 
 #include "app/editor.h"
-#include "desktop/licences.h"
 #include "assets/asset_controller.h"
+#include "desktop/licences.h"
 #include "routefile/file_controller.h"
 #include "velmora_version.h"
 

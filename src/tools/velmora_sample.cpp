@@ -14,9 +14,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     static const char usage[] =
         "Usage: velmora-sample DIR\n\n"
-        "Write a small install folder into DIR for trying the editor without the game: the route folder\n"
-        "\"サンプル線\" and the train folder \"サンプル電車\" with drawn bitmaps and generated sounds,\n"
-        "and the route file \"サンプル路線.csv\".\n"
+        "Write a small install folder into DIR for trying the editor without the game: a route folder\n"
+        "and a train folder with drawn bitmaps and generated sounds, and a route file that uses them.\n"
         "\n"
         "Options:\n"
         "  --help     show this text and exit\n"
