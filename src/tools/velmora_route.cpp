@@ -21,6 +21,7 @@
 // Adding a command: write one `int commandName(const QStringList& args)` that parses its own
 // arguments and options (returning usageError() on a mistake), and add a line to commands().
 
+#include "desktop/install_folder.h"
 #include "diagram/route_diagram.h"
 #include "routefile/file_problem.h"
 #include "routefile/route_check.h"
@@ -183,8 +184,10 @@ int cmdCheck(const QStringList& args) {
         }
     }
     if (files.size() != 1) return usageError(u"check takes 1 argument(s), got %1"_s.arg(files.size()));
-    if (options.assetRoot && !QFileInfo(*options.assetRoot).isDir())
-        return usageError(u"check: the install folder %1 is not a folder"_s.arg(*options.assetRoot));
+    if (options.assetRoot) {
+        const QString problem = installFolderProblem(*options.assetRoot);
+        if (!problem.isEmpty()) return usageError(u"check: --asset-root: "_s + problem);
+    }
     const QString& in = files[0];
     const ReadResult r = readRouteFile(in);
     if (r.error) {
@@ -251,11 +254,18 @@ int cmdChart(const QStringList& args) {
             files.append(a);
             continue;
         }
-        static const QRegularExpression form(u"^(\\d{1,5})[xX](\\d{1,5})$"_s);
+        static const QRegularExpression form(u"^(\\d{1,9})[xX](\\d{1,9})$"_s);
         const QRegularExpressionMatch m = form.match(value);
         if (!m.hasMatch())
             return usageError(u"chart: --size takes WxH, such as 1600x900, not %1"_s.arg(value));
         size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        if (size.width() < kMinDiagramSize.width() || size.height() < kMinDiagramSize.height() ||
+            size.width() > kMaxDiagramSide || size.height() > kMaxDiagramSide)
+            return usageError(u"chart: --size must be from %1x%2 to %3x%3 (at most %3 pixels a side), not %4"_s
+                                  .arg(kMinDiagramSize.width())
+                                  .arg(kMinDiagramSize.height())
+                                  .arg(kMaxDiagramSide)
+                                  .arg(value));
     }
     if (files.size() != 2) return usageError(u"chart takes 2 argument(s), got %1"_s.arg(files.size()));
     const QString suffix = QFileInfo(files[1]).suffix().toLower();
@@ -280,9 +290,10 @@ int cmdChart(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing needs Qt Gui (fonts), without a display; the other commands need only Qt Core.
+    // Drawing needs Qt Gui (fonts) but never a display: the offscreen platform, whatever the
+    // environment names. The other commands need only Qt Core.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;
-    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (drawing) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
                                                     : std::make_unique<QCoreApplication>(argc, argv);
 #ifdef VELMORA_HAVE_SVG
