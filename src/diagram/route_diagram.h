@@ -8,7 +8,9 @@
 // rows after it. Lanes from top to bottom: station names and ticks (stop or pass), the
 // time-distance diagram of the timetable, the height profile from the gradients, the speed limits
 // as a step line with their event and turnout marks, and the special track and scenery sections as
-// bands. A value the route check reports as an error is drawn where it stands, in the mark colour.
+// bands. The diagram never draws a value where the route does not put it: each value stands within
+// its section (one beyond it at the section's edge, with an arrow), and every route-data value the
+// route check calls an error is drawn where it stands in the mark colour, with a mark.
 
 #include "document/route_document.h"
 #include "routefile/route_check.h"

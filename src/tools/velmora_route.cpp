@@ -10,7 +10,8 @@
 //   velmora-route undump JSON OUT   write the route of a dump as a route file
 //   velmora-route chart IN OUT.svg|OUT.png [--size WxH]
 //                                   draw the route diagram of IN (route_diagram.h), 1600x900 unless
-//                                   --size says otherwise
+//                                   --size says otherwise (at most 8192 a side); always on the
+//                                   offscreen platform, so no display is needed
 //
 // Exit status: 0 success, 1 a file was refused (or could not be read or written) or the check found
 // an error, 2 wrong usage.
@@ -101,7 +102,8 @@ const QList<Command>& commands() {
         {u"undump"_s, u"JSON OUT"_s, u"write the route of the dump JSON to the route file OUT"_s, cmdUndump},
         {u"chart"_s, u"IN OUT.svg|OUT.png [--size WxH]"_s,
          u"draw the route diagram of the route file IN (stations, timetable, height profile, speed "
-         u"limits, special sections along the distance) to OUT; the size defaults to 1600x900"_s,
+         u"limits, special sections along the distance) to OUT; the size defaults to 1600x900 and may be "
+         u"200x150 to 8192x8192"_s,
          cmdChart},
     };
     return list;
