@@ -427,6 +427,28 @@ class TestOverview : public QObject {
         QVERIFY2(lines >= 2 && lines <= 9, qPrintable(QString::number(lines)));
     }
 
+    void timesBeyondTwoDaysStandAtTheEdge() {
+        // Each step back of more than 12 hours passes midnight, so no time is an error; the last
+        // two lie more than 48 hours after the first and stand at the axis' end with an arrow.
+        const RouteDocument doc =
+            route({{0, 7, "一"}, {0, 4, "10"},  {1, 7, "二"},  {1, 8, "1000"}, {1, 1, "22"}, {1, 2, "1"},
+                   {1, 4, "10"}, {1, 6, "30"},  {2, 7, "三"},  {2, 8, "1000"}, {2, 1, "22"}, {2, 2, "2"},
+                   {2, 4, "10"}, {2, 5, "1"},   {3, 7, "四"},  {3, 8, "1000"}, {3, 1, "10"}, {3, 2, "30"}});
+        const QList<RouteProblem> problems = checkRoute(doc);
+        for (const RouteProblem& p : problems)
+            QVERIFY2(p.severity != CheckSeverity::Error, qPrintable(p.message()));
+        const RouteDiagram d = buildRouteDiagram(doc, problems);
+        QCOMPARE(runOf(d), u"0@36000 1000@79260 1000@122430 2000@165720 2000@208800 3000@208800"_s);
+        QCOMPARE(d.run[3].arrow, DiagramArrow::None);
+        QCOMPARE(d.run[4].arrow, DiagramArrow::Down);
+        QCOMPARE(d.run[5].arrow, DiagramArrow::Down);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        QVERIFY(l.timeMax - l.timeMin <= kDiagramTimeAfter + 43200);
+        // The arrow below the last point, in the run's colour.
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        QCOMPARE(image.pixelColor(qRound(l.x(3000)), qRound(l.timeY(208800)) + 9), diagram_colours::run);
+    }
+
     void midnightDepartureKeepsTheStop() {
         // Departing at 0:00:00 from a stop between 23:58 and 0:10: the stop is drawn, no error.
         RouteDocument doc = threeStations();

@@ -332,6 +332,7 @@ class Builder {
         double dayOffset = 0;
         std::optional<double> lastTime;
         for (const TimetableTime& t : times) {
+            if (t.row >= at_.size()) continue; // (a row that is used holds every given time)
             double v = double(t.seconds) + dayOffset;
             if (t.inRange) {
                 if (lastTime && *lastTime - v > kMidnightStep) {
@@ -444,7 +445,8 @@ DiagramLayout layoutDiagram(const RouteDiagram& d, const QRectF& area) {
     l.axisY = bottom;
     l.start = d.start;
     l.end = d.end;
-    // The times drawn lie within two and a half days (the builder keeps them there).
+    // The time axis covers the train's way (which the builder keeps within two and a half days); a
+    // time beyond it (a part out of range) stands at the lane's edge.
     bool anyTime = false;
     auto takeTime = [&](double t) {
         l.timeMin = anyTime ? std::min(l.timeMin, t) : t;
@@ -453,8 +455,9 @@ DiagramLayout layoutDiagram(const RouteDiagram& d, const QRectF& area) {
     };
     for (const DiagramRunPoint& p : d.run)
         takeTime(p.time);
-    for (const DiagramMark& m : d.marks)
-        if (m.lane == DiagramLane::Timetable) takeTime(m.value);
+    if (!anyTime)
+        for (const DiagramMark& m : d.marks)
+            if (m.lane == DiagramLane::Timetable) takeTime(m.value);
     if (anyTime) {
         const double step = timeStep(l.timeMax - l.timeMin, l.timetable.height());
         l.timeMin = std::floor(l.timeMin / step) * step;
@@ -485,7 +488,7 @@ QPointF markPoint(const DiagramLayout& l, const DiagramMark& m) {
     case DiagramLane::Stations:
         return {x, std::round(l.stations.bottom() - 24)};
     case DiagramLane::Timetable:
-        return {x, std::round(l.timeY(m.value))};
+        return {x, std::round(l.timeY(std::clamp(m.value, l.timeMin, l.timeMax)))};
     case DiagramLane::Profile:
         return {x, std::round(l.heightY(m.value))};
     case DiagramLane::Limits:
@@ -780,7 +783,10 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         p.setBrush(C::mark);
         p.drawPolygon(diamond);
         p.setBrush(Qt::NoBrush);
-        drawArrow(p, c, m.arrow, C::mark);
+        DiagramArrow arrow = m.arrow;
+        if (m.lane == DiagramLane::Timetable && m.value < l.timeMin) arrow = DiagramArrow::Up;
+        if (m.lane == DiagramLane::Timetable && m.value > l.timeMax) arrow = DiagramArrow::Down;
+        drawArrow(p, c, arrow, C::mark);
     }
 
     if (hover && *hover >= l.start && *hover <= l.end) {
