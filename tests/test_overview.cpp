@@ -2,6 +2,7 @@
 // pictures), velmora-route chart, the runner's chart, and the problems model following edits.
 #include "app/editor.h"
 #include "app/script_runner.h"
+#include "assets/asset_controller.h"
 #include "diagram/route_diagram.h"
 #include "overview/overview_model.h"
 #include "routefile/route_file.h"
@@ -11,7 +12,12 @@
 #include "diagram/svg/route_diagram_svg.h"
 #endif
 
+#include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +89,56 @@ QString events(const RouteDiagram& d) {
     QStringList out;
     for (const DiagramEvent& e : d.events)
         out << u"%1:%2%3"_s.arg(e.distance).arg(e.code).arg(e.marked ? u"!"_s : QString());
+    return out.join(u' ');
+}
+
+
+// The marks of a diagram as "ID:col@distance" with the arrow (> < ^ v), in row and column order.
+QString marks(const RouteDiagram& d) {
+    QList<DiagramMark> list = d.marks;
+    std::sort(list.begin(), list.end(), [](const DiagramMark& a, const DiagramMark& b) {
+        return std::pair(a.row, a.col) < std::pair(b.row, b.col);
+    });
+    QStringList out;
+    for (const DiagramMark& m : list) {
+        const QString arrow = m.arrow == DiagramArrow::Right  ? u">"_s
+                              : m.arrow == DiagramArrow::Left ? u"<"_s
+                              : m.arrow == DiagramArrow::Up   ? u"^"_s
+                              : m.arrow == DiagramArrow::Down ? u"v"_s
+                                                              : QString();
+        out << u"%1:%2@%3%4"_s.arg(m.row - 1).arg(m.col).arg(m.distance).arg(arrow);
+    }
+    return out.join(u' ');
+}
+
+QRectF laneRect(const DiagramLayout& l, DiagramLane lane) {
+    switch (lane) {
+    case DiagramLane::Stations:
+        return l.stations;
+    case DiagramLane::Timetable:
+        return l.timetable;
+    case DiagramLane::Profile:
+        return l.profile;
+    case DiagramLane::Limits:
+        return l.limits;
+    case DiagramLane::Bands:
+        return l.bands;
+    }
+    return {};
+}
+
+// Whether column x holds a pixel of the colour within the rows top..bottom.
+bool colourInColumn(const QImage& image, int x, double top, double bottom, const QColor& colour) {
+    for (int y = std::max(0, int(top)); y <= std::min(image.height() - 1, int(bottom)); ++y)
+        if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+// The run of the timetable as "distance@seconds".
+QString runOf(const RouteDiagram& d) {
+    QStringList out;
+    for (const DiagramRunPoint& p : d.run)
+        out << u"%1@%2"_s.arg(p.distance).arg(p.time);
     return out.join(u' ');
 }
 
@@ -184,9 +240,10 @@ class TestOverview : public QObject {
                                       << QString() << u"100:1 200:2 300:3"_s;
         QTest::newRow("a code not in the list is marked")
             << QList<Cell>{{0, 78, "100"}, {0, 79, "50"}} << QString() << u"100:50!"_s;
-        // Slot 1 holds only until slot 2 begins (at 0, lifting it); slot 11 closes slot 10.
+        // Slot 1 holds only until slot 2 begins (at 0, lifting it): a tick where it stands; slot 11
+        // closes slot 10.
         QTest::newRow("empty slots between, slot 11")
-            << QList<Cell>{{1, 79, "70"}, {1, 96, "500"}, {1, 97, "40"}, {1, 98, "900"}} << u"1500-1900:40"_s
+            << QList<Cell>{{1, 79, "70"}, {1, 96, "500"}, {1, 97, "40"}, {1, 98, "900"}} << u"1000-1000:70 1500-1900:40"_s
             << QString();
         QTest::newRow("each section starts without a limit")
             << QList<Cell>{{0, 78, "500"}, {0, 79, "60"}, {1, 78, "1000"}, {1, 79, "45"}}
@@ -224,6 +281,304 @@ class TestOverview : public QObject {
         const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
         const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
         QCOMPARE(image.pixelColor(qRound(l.x(500)), int(l.stations.bottom()) - 5), diagram_colours::mark);
+    }
+
+
+    // Every route-data value the check calls an error is drawn where the route puts it (within its
+    // section, at the section's edge with an arrow when it lies beyond), in the mark colour; the
+    // diagram draws nothing where the route puts nothing.
+    void errorsStandWhereTheRoutePutsThem_data() {
+        QTest::addColumn<QList<Cell>>("cells");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("steps");
+        // Row ID 0's section is 1000 m long, ID 1's 2000 m, the last station (ID 2, at 3000 m) has none.
+        QTest::newRow("limit beyond its section") << QList<Cell>{{0, 78, "1500"}, {0, 79, "60"}}
+                                                  << u"0:78@1000>"_s << u"1000-1000:60"_s;
+        QTest::newRow("limits on the last station's row")
+            << QList<Cell>{{2, 78, "100"}, {2, 79, "60"}, {2, 80, "200"}, {2, 81, "00"}}
+            << u"2:78@3000> 2:80@3000>"_s << u"3000-3000:60"_s;
+        QTest::newRow("gradients out of order")
+            << QList<Cell>{{0, 16, "600"}, {0, 17, "high"}, {0, 18, "10"}, {0, 19, "200"}, {0, 20, "low"}, {0, 21, "4"}}
+            << u"0:19@200"_s << QString();
+        QTest::newRow("gradient beyond its section")
+            << QList<Cell>{{1, 16, "2500"}, {1, 17, "high"}, {1, 18, "5"}} << u"1:16@3000>"_s << QString();
+        QTest::newRow("an empty slot between lifts the limit from 0 m")
+            << QList<Cell>{{0, 78, "300"}, {0, 79, "60"}, {0, 82, "600"}, {0, 83, "45"}} << u"0:80@0"_s
+            << u"300-300:60 600-1000:45"_s;
+        QTest::newRow("hour 99999") << QList<Cell>{{0, 4, "10"}, {1, 1, "99999"}} << u"1:1@1000v"_s << QString();
+        QTest::newRow("hour 2000000000")
+            << QList<Cell>{{0, 4, "10"}, {1, 4, "2000000000"}} << u"1:4@1000v"_s << QString();
+        QTest::newRow("negative minute") << QList<Cell>{{0, 4, "1"}, {1, 2, "-3000"}} << u"1:2@1000^"_s << QString();
+        QTest::newRow("special section ending before its start")
+            << QList<Cell>{{0, 28, "1"}, {0, 29, "500"}, {0, 30, "400"}} << u"0:28@500 0:30@400"_s << QString();
+        QTest::newRow("main track not in its table") << QList<Cell>{{0, 15, "16"}} << u"0:15@0"_s << QString();
+        QTest::newRow("a distance on a row without a station is no error")
+            << QList<Cell>{{1, 7, ""}, {1, 9, ""}} << QString() << QString();
+    }
+
+    void errorsStandWhereTheRoutePutsThem() {
+        QFETCH(QList<Cell>, cells);
+        QFETCH(QString, marks);
+        QFETCH(QString, steps);
+        RouteDocument doc = threeStations();
+        for (const Cell& c : cells)
+            doc.routeData.setCell(c.id + 1, c.col, QString::fromUtf8(c.text));
+        const QList<RouteProblem> problems = checkRoute(doc);
+        const RouteDiagram d = buildRouteDiagram(doc, problems);
+        QCOMPARE(::marks(d), marks);
+        if (!steps.isEmpty()) QCOMPARE(::steps(d), steps);
+        // Every error of a route-data cell has its mark.
+        QSet<std::pair<int, int>> errors, marked;
+        for (const RouteProblem& p : problems) {
+            if (p.severity != CheckSeverity::Error) continue;
+            const RouteFileSlot& s = routeFileSlots()[p.slot];
+            if (s.kind == RouteSlotKind::Cell && s.table == TableKind::RouteData) errors.insert({s.row, s.col});
+        }
+        for (const DiagramMark& m : d.marks)
+            marked.insert({m.row, m.col});
+        QCOMPARE(marked, errors);
+        // The profile never runs backwards: a stretch behind the one before begins anew.
+        for (qsizetype i = 1; i < d.profile.size(); ++i)
+            QVERIFY(d.profile[i].jump || d.profile[i].distance >= d.profile[i - 1].distance);
+        // Each mark in the picture: red in its lane at its distance, the arrow beyond it.
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        for (const DiagramMark& m : d.marks) {
+            const QRectF lane = laneRect(l, m.lane).adjusted(0, -14, 0, 14);
+            const int x = qRound(l.x(m.distance));
+            QVERIFY2(colourInColumn(image, x, lane.top(), lane.bottom(), diagram_colours::mark),
+                     qPrintable(u"%1:%2"_s.arg(m.row - 1).arg(m.col)));
+            if (m.arrow == DiagramArrow::Right || m.arrow == DiagramArrow::Left)
+                QVERIFY(colourInColumn(image, x + (m.arrow == DiagramArrow::Right ? 9 : -9), lane.top(),
+                                       lane.bottom(), diagram_colours::mark));
+        }
+        // A limit is drawn only over the stretch where it holds.
+        for (const DiagramLimit& lim : d.limits) {
+            const int y = qRound(l.speedY(lim.speed));
+            for (int x = qRound(l.plot.left()) + 5; x < qRound(l.plot.right()) - 5; x += 3) {
+                const double at = l.distanceAt(x);
+                // (A tick or a mark's arrow reaches 13 pixels beside its place: 40 m here.)
+                if (at >= lim.from - 40 && at <= lim.to + 40) continue;
+                bool other = false;
+                for (const DiagramLimit& o : d.limits)
+                    other = other || (o.speed == lim.speed && at >= o.from - 40 && at <= o.to + 40);
+                if (other) continue;
+                QVERIFY2(image.pixelColor(x, y) != diagram_colours::limit &&
+                             image.pixelColor(x, y) != diagram_colours::mark,
+                         qPrintable(u"%1 km/h drawn at %2 m"_s.arg(lim.speed).arg(at)));
+            }
+        }
+    }
+
+    void rowsWithoutAStationAreNoStations() {
+        // ID 1 has a distance but neither name nor station image: no tick, no name, a warning.
+        RouteDocument doc = threeStations();
+        doc.routeData.setCell(2, 7, QString());
+        doc.routeData.setCell(2, 9, QString());
+        const QList<RouteProblem> problems = checkRoute(doc);
+        const RouteDiagram d = buildRouteDiagram(doc, problems);
+        QCOMPARE(d.stations.size(), 2);
+        QCOMPARE(d.end, 3000.0);
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        const int y = int(l.stations.bottom()) - 5;
+        QCOMPARE(runsOnRow(image, y, diagram_colours::stop).size(), 2);
+        QCOMPARE(runsOnRow(image, y, diagram_colours::pass).size(), 0);
+        const auto warning = std::find_if(problems.begin(), problems.end(), [](const RouteProblem& p) {
+            return p.kind == CheckKind::DistanceWithoutStation;
+        });
+        QVERIFY(warning != problems.end());
+        QCOMPARE(warning->severity, CheckSeverity::Warning);
+        QCOMPARE(warning->message(),
+                 u"路線データ入力 ID 1 の「駅間距離」が 1000 ですが、この行には「駅名」も「駅No」もありません（駅のない行は駅として扱われません）"_s);
+        QCOMPARE(hitRouteDiagram(d, QRectF(0, 0, 1600, 900), QPointF(l.x(1000), l.limits.center().y())).stationRow, -1);
+    }
+
+    void timeAxisHoldsTwoDaysAtMost_data() {
+        QTest::addColumn<QList<Cell>>("cells");
+        QTest::addColumn<QString>("run");
+        // 10:00 at the first station, 10:30 at the last; the middle one as given.
+        QTest::newRow("hour 99999") << QList<Cell>{{1, 1, "99999"}} << u"0@36000 3000@37800"_s;
+        QTest::newRow("hour 2000000000") << QList<Cell>{{1, 4, "2000000000"}} << u"0@36000 3000@37800"_s;
+    }
+
+    void timeAxisHoldsTwoDaysAtMost() {
+        QFETCH(QList<Cell>, cells);
+        QFETCH(QString, run);
+        RouteDocument doc = threeStations();
+        doc.routeData.setCell(1, 4, u"10"_s);
+        doc.routeData.setCell(3, 1, u"10"_s);
+        doc.routeData.setCell(3, 2, u"30"_s);
+        for (const Cell& c : cells)
+            doc.routeData.setCell(c.id + 1, c.col, QString::fromUtf8(c.text));
+        const RouteDiagram d = buildRouteDiagram(doc, checkRoute(doc));
+        // The time out of range is no point of the train's way (its mark says where it lies).
+        QCOMPARE(runOf(d), run);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        QVERIFY(l.timeMin >= 36000 - kDiagramTimeBefore - 3600);
+        QVERIFY(l.timeMax <= 36000 + kDiagramTimeAfter + 43200);
+        // A screenful of grid lines at most: count the grey lines crossing the lane's left edge.
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        const int x = qRound(l.plot.left()) + 40;
+        int lines = 0;
+        for (int y = int(l.timetable.top()) - 2; y <= int(l.timetable.bottom()) + 2; ++y)
+            if (image.pixelColor(x, y) == QColor(225, 225, 225) && image.pixelColor(x, y - 1) != QColor(225, 225, 225))
+                ++lines;
+        QVERIFY2(lines >= 2 && lines <= 9, qPrintable(QString::number(lines)));
+    }
+
+    void timesBeyondTwoDaysStandAtTheEdge() {
+        // Each step back of more than 12 hours passes midnight, so no time is an error; the last
+        // two lie more than 48 hours after the first and stand at the axis' end with an arrow.
+        const RouteDocument doc =
+            route({{0, 7, "一"}, {0, 4, "10"},  {1, 7, "二"},  {1, 8, "1000"}, {1, 1, "22"}, {1, 2, "1"},
+                   {1, 4, "10"}, {1, 6, "30"},  {2, 7, "三"},  {2, 8, "1000"}, {2, 1, "22"}, {2, 2, "2"},
+                   {2, 4, "10"}, {2, 5, "1"},   {3, 7, "四"},  {3, 8, "1000"}, {3, 1, "10"}, {3, 2, "30"}});
+        const QList<RouteProblem> problems = checkRoute(doc);
+        for (const RouteProblem& p : problems)
+            QVERIFY2(p.severity != CheckSeverity::Error, qPrintable(p.message()));
+        const RouteDiagram d = buildRouteDiagram(doc, problems);
+        QCOMPARE(runOf(d), u"0@36000 1000@79260 1000@122430 2000@165720 2000@208800 3000@208800"_s);
+        QCOMPARE(d.run[3].arrow, DiagramArrow::None);
+        QCOMPARE(d.run[4].arrow, DiagramArrow::Down);
+        QCOMPARE(d.run[5].arrow, DiagramArrow::Down);
+        const DiagramLayout l = layoutDiagram(d, QRectF(0, 0, 1600, 900));
+        QVERIFY(l.timeMax - l.timeMin <= kDiagramTimeAfter + 43200);
+        // The arrow below the last point, in the run's colour.
+        const QImage image = renderRouteDiagram(d, kDefaultDiagramSize);
+        QCOMPARE(image.pixelColor(qRound(l.x(3000)), qRound(l.timeY(208800)) + 9), diagram_colours::run);
+    }
+
+    void midnightDepartureKeepsTheStop() {
+        // Departing at 0:00:00 from a stop between 23:58 and 0:10: the stop is drawn, no error.
+        RouteDocument doc = threeStations();
+        for (const Cell& c : {Cell{0, 4, "23"}, Cell{0, 5, "50"}, Cell{1, 1, "23"}, Cell{1, 2, "58"},
+                              Cell{1, 9, "停車"}, Cell{2, 1, "0"}, Cell{2, 2, "10"}})
+            doc.routeData.setCell(c.id + 1, c.col, QString::fromUtf8(c.text));
+        const QList<RouteProblem> problems = checkRoute(doc);
+        for (const RouteProblem& p : problems)
+            QVERIFY2(p.severity != CheckSeverity::Error, qPrintable(p.message()));
+        const RouteDiagram d = buildRouteDiagram(doc, problems);
+        QCOMPARE(runOf(d), u"0@85800 1000@86280 1000@86400 3000@87000"_s);
+        QCOMPARE(d.stations[1].departure, std::optional<qint64>(0));
+        // A passed station without times stays without them.
+        doc.routeData.setCell(2, 9, u"通過"_s);
+        QCOMPARE(runOf(buildRouteDiagram(doc, checkRoute(doc))), u"0@85800 1000@86280 3000@87000"_s);
+    }
+
+    void svgNamesAreWholeTexts() {
+        // Names mixing scripts (kanji, kana, half-width kana, ASCII, XML's own characters) are one
+        // text element each, found whole.
+        RouteDocument doc = route({{0, 7, "みなと駅"},
+                                   {1, 7, "ﾐﾅﾄ前ｶﾅ"},
+                                   {1, 8, "1000"},
+                                   {2, 7, "Tokyo駅 & <2>"},
+                                   {2, 8, "2000"}});
+        doc.basic[RouteName] = u"サンプル線"_s;
+        const QString in = dir_.filePath(u"names.csv"_s);
+        QVERIFY(saveRoute(doc, in));
+        const QString svg = dir_.filePath(u"names.svg"_s);
+        QCOMPARE(runTool({u"chart"_s, in, svg}).exitCode, 0);
+        QFile f(svg);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList texts;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text"_s)
+                texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        for (const QString& name : {u"サンプル線"_s, u"みなと駅"_s, u"ﾐﾅﾄ前ｶﾅ"_s, u"Tokyo駅 & <2>"_s})
+            QVERIFY2(texts.count(name) == 1, qPrintable(name + u" in "_s + texts.join(u'|')));
+        const QString xmllint = QStandardPaths::findExecutable(u"xmllint"_s);
+        if (xmllint.isEmpty()) QSKIP("xmllint is not installed; the names were read back with QXmlStreamReader");
+        QProcess p;
+        p.start(xmllint, {u"--xpath"_s, u"string(//*[local-name()='text'][.='みなと駅'])"_s, svg});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), u"みなと駅"_s);
+    }
+
+
+    void problemsFollowTheInstallFolder() {
+        // The route names a sound that the install folder lacks; the file appearing there, and
+        // another install folder that holds it, each check the route again without an edit.
+        QTemporaryDir first, second;
+        QVERIFY(QDir(first.path()).mkpath(u"列車"_s) && QDir(second.path()).mkpath(u"列車"_s));
+        QVERIFY(test::touch(second.filePath(u"列車/ATC.wav"_s)));
+        ScriptRunner runner(first.path());
+        Editor& ed = runner.editor();
+        ed.formLoad();
+        OverviewModel model(ed);
+        ed.setBasicText(AtcSound2, u"ATC"_s);
+        model.checkNow();
+        QCOMPARE(model.count(CheckSeverity::Error), 1);
+        QVERIFY(test::touch(first.filePath(u"列車/ATC.wav"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(CheckSeverity::Error), 0, 10000);
+        QVERIFY(QFile::remove(first.filePath(u"列車/ATC.wav"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(CheckSeverity::Error), 1, 10000);
+        ed.assets().changeRoot(second.path());
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(CheckSeverity::Error), 0, 10000);
+    }
+
+    void toolsRunWithoutADisplay() {
+        // A platform that is not there (Wayland without a compositor) and no X display: every
+        // command still runs, drawing on the offscreen platform.
+        const QString in = dir_.filePath(u"nodisplay.csv"_s);
+        QVERIFY(saveRoute(threeStations(), in));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, dir_.path());
+        auto run = [&](const QString& tool, const QStringList& args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(VELMORA_TOOLS_DIR "/") + tool, args);
+            p.closeWriteChannel();
+            if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
+            return p.exitCode();
+        };
+        const QString png = dir_.filePath(u"nodisplay.png"_s), svg = dir_.filePath(u"nodisplay.svg"_s);
+        QCOMPARE(run(u"velmora-route"_s, {u"chart"_s, in, png}), 0);
+        QCOMPARE(QImage(png).size(), kDefaultDiagramSize);
+        QCOMPARE(run(u"velmora-route"_s, {u"chart"_s, in, svg}), 0);
+        QCOMPARE(run(u"velmora-route"_s, {u"chart"_s, in}), 2);
+        QCOMPARE(run(u"velmora-route"_s, {u"check"_s, in}), 0);
+        QCOMPARE(run(u"velmora-route"_s, {u"--help"_s}), 0);
+        QCOMPARE(run(u"velmora-route"_s, {u"dump"_s, in}), 0);
+        QCOMPARE(run(u"velmora-script"_s, {u"-"_s}), 0);
+    }
+
+    void mistypedInstallFolderIsRefused_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("check, no such folder") << u"velmora-route"_s << u"NOSUCH"_s << u"does not exist"_s;
+        QTest::newRow("check, not an install folder")
+            << u"velmora-route"_s << u"EMPTY"_s << u"no folder \"路線素材\" nor \"列車\""_s;
+        QTest::newRow("check, without 列車") << u"velmora-route"_s << u"HALF"_s << u"no folder \"列車\""_s;
+        QTest::newRow("script, no such folder") << u"velmora-script"_s << u"NOSUCH"_s << u"does not exist"_s;
+        QTest::newRow("script, not an install folder")
+            << u"velmora-script"_s << u"EMPTY"_s << u"no folder \"路線素材\" nor \"列車\""_s;
+    }
+
+    void mistypedInstallFolderIsRefused() {
+        QFETCH(QString, tool);
+        QFETCH(QString, folder);
+        QFETCH(QString, says);
+        QTemporaryDir tmp;
+        QVERIFY(QDir(tmp.path()).mkpath(u"EMPTY"_s) && QDir(tmp.path()).mkpath(u"HALF/路線素材"_s));
+        const QString in = tmp.filePath(u"r.csv"_s);
+        QVERIFY(saveRoute(threeStations(), in));
+        QStringList args = {u"--asset-root"_s, tmp.filePath(folder)};
+        args += tool == u"velmora-route"_s ? QStringList{u"check"_s, in} : QStringList{u"-"_s};
+        if (tool == u"velmora-route"_s) args.move(2, 0); // check --asset-root DIR IN
+        QProcess p;
+        p.start(QStringLiteral(VELMORA_TOOLS_DIR "/") + tool, args);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(says) && err.contains(tmp.filePath(folder)), qPrintable(err));
     }
 
     void emptyRouteDrawsAnAxisAndANote() {
@@ -287,6 +642,8 @@ class TestOverview : public QObject {
         QTest::newRow("no size") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size"_s} << 2;
         QTest::newRow("size not WxH") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size=16x"_s} << 2;
         QTest::newRow("size too small") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size=10x10"_s} << 2;
+        QTest::newRow("size beyond 8192") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size=8193x900"_s} << 2;
+        QTest::newRow("size far beyond") << QStringList{u"IN"_s, u"OUT.png"_s, u"--size=20000x20000"_s} << 2;
         QTest::newRow("other picture kind") << QStringList{u"IN"_s, u"OUT.jpg"_s} << 2;
         QTest::newRow("one argument") << QStringList{u"IN"_s} << 2;
         QTest::newRow("unreadable route") << QStringList{u"MISSING"_s, u"OUT.png"_s} << 1;

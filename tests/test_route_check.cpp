@@ -4,6 +4,7 @@
 // field by name, no ROW or COL), R (RouteDataTable, ROW is the ID), S, K (track), N, F, O0..O8; and
 // the expected report as the lines the tool prints, without the file name.
 
+#include "routefile/cp932.h"
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
@@ -13,6 +14,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <QScopeGuard>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
@@ -109,6 +117,8 @@ class TestRouteCheck : public QObject {
     void installFolder();
     void installFolderChangesAreSeen();
     void withoutInstallFolderOneNote();
+    void namesNotUtf8AreNamed_data();
+    void namesNotUtf8AreNamed();
     void messagesAreTheEditors();
     void dumpUndumpIsByteIdentical();
     void dumpLeavesOutEmptyValuesInFileOrder();
@@ -156,12 +166,22 @@ void TestRouteCheck::routeData_data() {
     row("passing midnight",
         {u"R 0 4=23"_s, u"R 0 5=58"_s, u"R 1 1=0"_s, u"R 1 2=3"_s, u"R 1 4=0"_s, u"R 2 1=0"_s}, {});
     row("equal times", {u"R 1 5=5"_s}, {});
+    // 0:00:00 in the middle of the route: midnight at a stop whose other time is given.
+    row("stop departing at 0:00:00 after 10:05", {u"R 1 4=0"_s, u"R 1 5=0"_s},
+        {u"281:4: error: 路線データ入力 ID 1 の発時刻 0:00:00 が着時刻 10:05:00 より前です（着時刻が発時刻の後です）"_s});
+    row("stop departing at midnight",
+        {u"R 1 1=23"_s, u"R 1 2=59"_s, u"R 1 4=0"_s, u"R 1 5=0"_s, u"R 2 1=0"_s, u"R 2 2=5"_s}, {});
+    row("passed station without times", {u"R 1 1=0"_s, u"R 1 2=0"_s, u"R 1 4=0"_s, u"R 1 5=0"_s, u"R 1 9=通過"_s},
+        {});
+    row("passed station with one time", {u"R 1 4=0"_s, u"R 1 5=0"_s, u"R 1 9=通過"_s}, {});
     // Station distance and section lengths.
     row("station without distance", {u"R 2 8="_s},
         {u"282:8: error: 路線データ入力 ID 2 の「駅間距離」が 0 です。駅のある行では前の駅からの距離を 0 より大きく入れてください"_s});
     row("distance beyond the section", {u"R 0 16=1201"_s, u"R 0 17=high"_s},
         {u"280:16: error: 路線データ入力 ID 0 の「勾配距離1」の 1201: 駅間距離数値1200mを超えています / 1200m以内で入力してください"_s});
     row("distance equal to the section", {u"R 0 29=1200"_s, u"R 0 30=1200"_s, u"R 0 28=1"_s}, {});
+    row("distance on a row without a station", {u"R 3 8=500"_s},
+        {u"283:8: warning: 路線データ入力 ID 3 の「駅間距離」が 500 ですが、この行には「駅名」も「駅No」もありません（駅のない行は駅として扱われません）"_s});
     row("last station has no section", {u"R 2 78=5"_s},
         {u"282:78: error: 路線データ入力 ID 2 の「制限開始距離1」の 5: 駅間距離数値0mを超えています / 0m以内で入力してください"_s});
     row("last row has no row below", {u"R 35 63=1"_s, u"R 35 60=1"_s, u"F 1 1=山"_s},
@@ -269,6 +289,47 @@ void TestRouteCheck::installFolderChangesAreSeen() {
     QVERIFY(test::touch(near + u"/田園.bmp"_s));
     QVERIFY(test::touch(near + u"/山.bmp"_s));
     QCOMPARE(report(doc, {root.path()}), QStringList());
+}
+
+void TestRouteCheck::namesNotUtf8AreNamed_data() {
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("file named in code page 932")
+        << QStringList{u"S 2 1=島式ホーム"_s}
+        << QStringList{u"162:1: warning: 駅初期設定 ID 2 の「駅名」の「島式ホーム」: 「路線素材/Line/day/駅/島式ホーム.bmp」の名前が UTF-8 ではなく Windows の文字コード（cp932）のままです。フォルダ「路線素材/Line/day/駅」で convmv -f cp932 -t utf8 --notest * を実行して名前を直してください"_s};
+    QTest::newRow("another file missing beside it")
+        << QStringList{u"S 2 1=駅C"_s}
+        << QStringList{u"162:1: error: 駅初期設定 ID 2 の「駅名」の「駅C」: 「路線素材/Line/day/駅/駅C.bmp」がありません"_s,
+                       u"162:1: warning: 駅初期設定 ID 2 の「駅名」: フォルダ「路線素材/Line/day/駅」に UTF-8 でない名前が 1 個あります（Windows で作った zip をそのまま展開したものなど）。convmv -f cp932 -t utf8 --notest * をそのフォルダで実行して名前を直してください"_s};
+    QTest::newRow("route folder named in code page 932")
+        << QStringList{u"B RouteFolder=東線"_s}
+        << QStringList{u"3:1: warning: 基本初期設定の「路線ﾌｫﾙﾀﾞ名」「東線」: フォルダ「路線素材/東線」の名前が UTF-8 ではなく Windows の文字コード（cp932）のままです。「路線素材」で convmv -f cp932 -t utf8 -r --notest * を実行して名前を直してください"_s};
+}
+
+void TestRouteCheck::namesNotUtf8AreNamed() {
+#ifndef Q_OS_UNIX
+    QSKIP("file names are UTF-16 here: a name cannot be other bytes");
+#else
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, expected);
+    // A zip made on Windows and unpacked as it was: the names are code page 932 bytes.
+    QTemporaryDir root;
+    QVERIFY(assetsFixture(root.path()));
+    const QByteArray station = QFile::encodeName(root.path() + u"/路線素材/Line/day/駅/"_s) +
+                               cp932::encode(u"島式ホーム.bmp").bytes;
+    QVERIFY(test::touch(root.path() + u"/x"_s) && QFile::rename(root.path() + u"/x"_s, root.path() + u"/y"_s));
+    QVERIFY(::rename(QFile::encodeName(root.path() + u"/y"_s).constData(), station.constData()) == 0);
+    const QByteArray folder = QFile::encodeName(root.path() + u"/路線素材/"_s) + cp932::encode(u"東線").bytes;
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    // Qt cannot name them to remove them: they go the way they came.
+    const auto cleanUp = qScopeGuard([&] {
+        ::unlink(station.constData());
+        ::rmdir(folder.constData());
+    });
+    RouteDocument doc = cleanRoute();
+    QVERIFY(apply(doc, edits));
+    QCOMPARE(report(doc, {root.path()}), expected);
+#endif
 }
 
 void TestRouteCheck::withoutInstallFolderOneNote() {

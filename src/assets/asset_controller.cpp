@@ -143,6 +143,7 @@ void AssetController::changeRoot(const QString& root) {
         scanRouteFolder();
     if (!ed_.trainFolder.isEmpty())
         scanTrainFolder();
+    emit rootChanged();
 }
 
 std::optional<ImageMeasure> AssetController::measureImage(const QString& path, bool reportFailure) {

@@ -56,6 +56,10 @@ public:
     static QStringList listSubFolders(const QString& dir);
     static QStringList stripAll(const QStringList& names, const QString& ext);
 
+signals:
+    // changeRoot has put another install folder in place.
+    void rootChanged();
+
 private:
     void combo1DropDown();
     void combo1Click();

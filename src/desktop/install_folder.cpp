@@ -24,6 +24,27 @@ QStringList missingInstallParts(const QString& folder) {
     return missing;
 }
 
+QString installFolderProblem(const QString& folder) {
+    if (!QFileInfo(folder).isDir())
+        return u"the install folder %1 does not exist"_s.arg(QDir::toNativeSeparators(folder));
+    const QStringList missing = missingInstallParts(folder);
+    if (missing.isEmpty()) return {};
+    return u"%1 is not an install folder: it has no folder %2"_s.arg(QDir::toNativeSeparators(folder),
+                                                                    u"\"%1\""_s.arg(missing.join(u"\" nor \""_s)));
+}
+
+QString installFolderProblemNote(const QString& folder) {
+    if (!QFileInfo(folder).isDir())
+        return u"--asset-root のフォルダ「%1」はありません。"_s.arg(QDir::toNativeSeparators(folder));
+    const QStringList missing = missingInstallParts(folder);
+    if (missing.isEmpty()) return {};
+    QStringList quoted;
+    for (const QString& m : missing)
+        quoted << u'「' + m + u'」';
+    return u"--asset-root のフォルダ「%1」には%2がありません。"_s.arg(QDir::toNativeSeparators(folder),
+                                                                  quoted.join(u"と"_s));
+}
+
 AssetRootChoice findAssetRoot(const QString& option, const QString& environment, const QString& chosen,
                               const QString& game) {
     // A folder named on the command line or in the environment is taken as given: the user

@@ -9,6 +9,12 @@ namespace velmora {
 // "列車" that it does not hold, in that order; empty for an install folder.
 QStringList missingInstallParts(const QString& folder);
 
+// Why a folder named as the install folder (--asset-root) cannot be one, for the command line:
+// "no such folder" or what it lacks; empty for an install folder.
+QString installFolderProblem(const QString& folder);
+// The same for the window's note, in Japanese.
+QString installFolderProblemNote(const QString& folder);
+
 // Where the install folder in use came from.
 enum class AssetRootSource { Option, Environment, Chosen, Game, Sample };
 

@@ -1,6 +1,7 @@
 #include "diagram/route_diagram.h"
 
 #include "routefile/numbers.h"
+#include "routefile/route_check.h"
 #include "routefile/route_file.h"
 
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -41,9 +43,18 @@ double finite(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
+// A time of the axis as the clock shows it (the day left out).
 QString timeText(double seconds) {
-    const int s = int(std::lround(seconds)) % (24 * 3600);
+    const qint64 day = 24 * 3600;
+    const qint64 s = (qint64(std::llround(std::clamp(seconds, -1e15, 1e15))) % day + day) % day;
     return u"%1:%2:%3"_s.arg(s / 3600).arg(s / 60 % 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
+}
+
+// A time as the route gives it, an hour beyond the day included (99999:00:00).
+QString partsText(qint64 seconds) {
+    const QString sign = seconds < 0 ? u"-"_s : QString();
+    const qint64 s = seconds < 0 ? -seconds : seconds;
+    return sign + u"%1:%2:%3"_s.arg(s / 3600).arg(s / 60 % 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
 }
 
 QString distanceText(double metres) {
@@ -67,7 +78,9 @@ QString eventName(int code) {
     return u"一覧にない制限 %1"_s.arg(code);
 }
 
-// Reads the route-data table into the diagram's lists.
+// Reads the route-data table into the diagram's lists. Every value is drawn within its section
+// (a value beyond it at the section's edge, with an arrow), and every route-data value that the
+// route check calls an error gets a mark where it is drawn.
 class Builder {
   public:
     Builder(const RouteDocument& doc, const QList<RouteProblem>& problems) : doc_(doc) {
@@ -86,20 +99,31 @@ class Builder {
         int last = 0;
         for (int r = 1; r <= kRouteRows; ++r)
             if (rowUsed(r)) last = r;
-        // Where each row's station stands: the first at 0, each next one "駅間距離" further.
-        QList<double> at(last + 2, 0.0);
+        // Where each row stands: the first at 0, each next one its "駅間距離" further.
+        at_.fill(0.0, last + 2);
         for (int r = 2; r <= last; ++r)
-            at[r] = at[r - 1] + number(r, 8);
+            at_[r] = at_[r - 1] + distance(r, 8);
         for (int r = 1; r <= last; ++r) {
-            // The section of a row is as long as the "駅間距離" of the row below; the last has none.
-            const double length = r < last ? number(r + 1, 8) : 0;
-            station(d, r, at[r]);
-            gradients(d, r, at[r], length);
-            limits(d, r, at[r], length);
-            bands(d, r, at[r]);
+            // The section of a row reaches to the row below ("駅間距離" of that row); the last row
+            // has none. A section of a length below 0 (an error) holds nothing.
+            const double length = r < last ? std::max(0.0, distance(r + 1, 8)) : 0;
+            station(d, r);
+            gradients(d, r, at_[r], length);
+            limits(d, r, at_[r], length);
+            bands(d, r, at_[r], length);
         }
         timetable(d);
-        extent(d);
+        // Errors of values without a place of their own (bells, main track and scenery, ...)
+        // stand at their row.
+        for (int r = 1; r <= last; ++r)
+            for (int c = 1; c <= 98; ++c)
+                if (error(r, c) && !marked_.contains(r * 128 + c))
+                    addMark(d, r, c, DiagramLane::Stations, at_[r], 0, DiagramArrow::None);
+        d.start = d.end = 0;
+        for (int r = 1; r <= last; ++r) {
+            d.start = std::min(d.start, at_[r]);
+            d.end = std::max(d.end, at_[r]);
+        }
         if (last == 0)
             d.note = u"路線データがありません（駅間距離の合計は 0 m です）"_s;
         else if (d.end - d.start <= 0)
@@ -110,7 +134,8 @@ class Builder {
 
   private:
     const QString& cell(int r, int c) const { return doc_.routeData.cell(r, c); }
-    double number(int r, int c) const { return finite(numberOfText(cell(r, c))); }
+    // A distance in metres; beyond what a route can hold it is kept at a bound that adds up safely.
+    double distance(int r, int c) const { return std::clamp(finite(numberOfText(cell(r, c))), -1e12, 1e12); }
     // A value beyond 32 bits counts as 0 here (the check reports it).
     qint32 whole(int r, int c) const { return wholeValue(cell(r, c)).value_or(0); }
     bool error(int r, int c) const { return errors_.contains(r * 128 + c); }
@@ -130,52 +155,82 @@ class Builder {
         return false;
     }
 
-    std::optional<int> time(int r, int first) const {
-        const int h = whole(r, first), m = whole(r, first + 1), s = whole(r, first + 2);
-        // 0:00:00 stands for a time not given, as in the route check.
-        if (h == 0 && m == 0 && s == 0) return std::nullopt;
-        return h * 3600 + m * 60 + s;
+    // A place within a section: clamped to it, with the arrow that says which way the value lies.
+    struct Place {
+        double at;
+        DiagramArrow arrow;
+    };
+    static Place place(double sectionStart, double length, double value) {
+        if (value < 0) return {sectionStart, DiagramArrow::Left};
+        if (value > length) return {sectionStart + length, DiagramArrow::Right};
+        return {sectionStart + value, DiagramArrow::None};
     }
 
-    void station(RouteDiagram& d, int r, double at) {
+    // A mark for cell (r, c) when the check calls it an error.
+    void addMark(RouteDiagram& d, int r, int c, DiagramLane lane, double at, double value, DiagramArrow arrow) {
+        if (!error(r, c)) return;
+        d.marks.append({r, c, lane, at, value, arrow});
+        marked_.insert(r * 128 + c);
+    }
+
+    void station(RouteDiagram& d, int r) {
+        for (int c : {7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 41, 58, 59, 76, 77})
+            addMark(d, r, c, DiagramLane::Stations, at_[r], 0, DiagramArrow::None);
+        if (!routeRowHasStation(doc_, r)) return;
         DiagramStation s;
         s.row = r;
-        s.distance = at;
+        s.distance = at_[r];
         s.name = cell(r, 7);
         s.pass = cell(r, 9) == u"通過"_s;
-        s.arrival = time(r, 1);
-        s.departure = time(r, 4);
-        s.marked = anyError(r, 1, 14);
+        s.marked = anyError(r, 1, 15) || error(r, 40) || error(r, 41) || error(r, 58) || error(r, 59) ||
+                   error(r, 76) || error(r, 77);
+        stationIndex_[r] = int(d.stations.size());
         d.stations.append(s);
     }
 
+    // Appends a point of the profile; one behind the line's end begins a new stretch.
+    static void profilePoint(RouteDiagram& d, double at, double height, bool marked) {
+        d.profile.append({at, height, marked, !d.profile.isEmpty() && at < d.profile.last().distance});
+    }
+
     // A gradient changes the level by its amount from its distance on, evenly up to the next
-    // gradient of the section (or the section's end): the profile is a line of ramps.
+    // gradient of the section (or the section's end): the profile is a line of ramps, in file
+    // order; a gradient before the one before it (an error) begins a stretch of its own.
     void gradients(RouteDiagram& d, int r, double at, double length) {
         struct Change {
-            double distance;
+            int col;
+            Place place;
             double amount;
             bool marked;
         };
         QList<Change> changes;
         for (int k = 1; k <= kGradients; ++k) {
             const int c = gradientCol(k);
-            const double amount = number(r, c + 2);
+            const double amount = std::clamp(finite(numberOfText(cell(r, c + 2))), -1e12, 1e12);
             const QString& way = cell(r, c + 1);
-            if (amount == 0 || (way != u"high"_s && way != u"low"_s)) continue;
-            changes.append({number(r, c), way == u"high"_s ? amount : -amount, anyError(r, c, c + 2)});
+            const Place p = place(at, length, distance(r, c));
+            if (amount == 0 || (way != u"high"_s && way != u"low"_s)) {
+                // No change of level; an error among its values still stands where it says.
+                const double h = d.profile.isEmpty() ? 0 : d.profile.last().height;
+                for (int col = c; col <= c + 2; ++col)
+                    addMark(d, r, col, DiagramLane::Profile, p.at, h, p.arrow);
+                continue;
+            }
+            changes.append({c, p, way == u"high"_s ? amount : -amount, anyError(r, c, c + 2)});
         }
         if (changes.isEmpty()) return;
         double height = d.profile.isEmpty() ? 0 : d.profile.last().height;
-        if (d.profile.isEmpty() || d.profile.last().distance != at) d.profile.append({at, height});
+        if (d.profile.isEmpty() || d.profile.last().distance != at) profilePoint(d, at, height, false);
         for (int i = 0; i < changes.size(); ++i) {
-            const double from = at + changes[i].distance;
-            double to = i + 1 < changes.size() ? at + changes[i + 1].distance
-                                               : at + std::max(length, changes[i].distance);
-            if (to <= from) to = from; // out of order (an error): the change is drawn as a step
-            d.profile.append({from, height});
-            height += changes[i].amount;
-            d.profile.append({to, height});
+            const Change& ch = changes[i];
+            const double from = ch.place.at;
+            double to = i + 1 < changes.size() ? changes[i + 1].place.at : at + length;
+            if (to < from) to = from; // the next one stands before it: a step here
+            for (int col = ch.col; col <= ch.col + 2; ++col)
+                addMark(d, r, col, DiagramLane::Profile, from, height, ch.place.arrow);
+            profilePoint(d, from, height, ch.marked);
+            height += ch.amount;
+            profilePoint(d, to, height, ch.marked);
         }
     }
 
@@ -185,26 +240,29 @@ class Builder {
             if (whole(r, limitStartCol(k)) != 0 || (k < kLimitSlots && whole(r, limitCodeCol(k)) != 0))
                 last = k;
         // A limit holds from its start to the next slot's start; the last one used holds to the
-        // end of the section. Every section starts without a limit.
+        // end of the section. Every section starts without a limit. Slots between used ones follow
+        // the file as it stands: an empty one lifts the limit from its start (0), so a limit that
+        // the next slot closes before its own start never applies and is drawn as a tick.
         int speed = 0, code = 0, branch = 0;
         bool marked = false;
-        double from = 0;
-        // Slots between used ones follow the file as it stands: an empty one lifts the limit from
-        // its start (0), so a limit closed at its own start leaves no step.
+        double from = at;
         auto close = [&](double to, bool closingMarked) {
-            if (speed > 0 && to != from)
-                d.limits.append({at + from, at + to, speed, code, branch, r, marked || closingMarked});
+            if (speed > 0)
+                d.limits.append({from, std::max(from, to), speed, code, branch, r,
+                                 marked || closingMarked || to < from});
         };
         for (int k = 1; k <= last && k < kLimitSlots; ++k) {
-            const double start = number(r, limitStartCol(k));
+            const Place p = place(at, length, distance(r, limitStartCol(k)));
             const int c = whole(r, limitCodeCol(k));
             const bool slotMarked = error(r, limitStartCol(k)) || error(r, limitCodeCol(k));
             if ((c >= 1 && c <= 4) || !isSpeedLimitCode(c)) {
-                d.events.append({at + start, c, r, slotMarked || !isSpeedLimitCode(c)});
+                d.events.append({p.at, c, r, slotMarked || !isSpeedLimitCode(c)});
+                addMark(d, r, limitStartCol(k), DiagramLane::Limits, p.at, -1, p.arrow);
+                addMark(d, r, limitCodeCol(k), DiagramLane::Limits, p.at, -1, p.arrow);
                 continue;
             }
-            close(start, slotMarked);
-            from = start;
+            close(p.at, slotMarked);
+            from = p.at;
             code = c;
             marked = slotMarked;
             if (c == 0) {
@@ -217,13 +275,19 @@ class Builder {
                 speed = c;
                 branch = 0;
             }
+            addMark(d, r, limitStartCol(k), DiagramLane::Limits, p.at, speed, p.arrow);
+            addMark(d, r, limitCodeCol(k), DiagramLane::Limits, p.at, speed, p.arrow);
         }
-        const double end =
-            last == kLimitSlots ? number(r, limitStartCol(kLimitSlots)) : std::max(length, from);
-        close(std::max(end, from), last == kLimitSlots && error(r, limitStartCol(kLimitSlots)));
+        if (last == kLimitSlots) {
+            const Place p = place(at, length, distance(r, limitStartCol(kLimitSlots)));
+            addMark(d, r, limitStartCol(kLimitSlots), DiagramLane::Limits, p.at, speed, p.arrow);
+            close(p.at, error(r, limitStartCol(kLimitSlots)));
+        } else {
+            close(at + length, false);
+        }
     }
 
-    void bands(RouteDiagram& d, int r, double at) {
+    void bands(RouteDiagram& d, int r, double at, double length) {
         struct Kind {
             DiagramBandKind kind;
             int noCol;
@@ -238,62 +302,62 @@ class Builder {
         for (int k = 0; k < kSpecials; ++k)
             kinds.append({DiagramBandKind::FarScenery, 60 + 4 * k, 62 + 4 * k, &doc_.farScenery});
         for (const Kind& k : kinds) {
-            const double start = number(r, k.startCol), end = number(r, k.startCol + 1);
+            const double startValue = distance(r, k.startCol), endValue = distance(r, k.startCol + 1);
             const int no = whole(r, k.noCol);
-            if (start == 0 && end == 0 && no == 0) continue;
+            if (startValue == 0 && endValue == 0 && no == 0) continue;
+            const Place from = place(at, length, startValue), to = place(at, length, endValue);
             QString name = no > 0 && no < k.table->rows() ? k.table->cell(no, 1) : QString();
             if (name.isEmpty()) name = QString::number(no);
-            d.bands.append({k.kind, at + start, at + end, name, r, anyError(r, k.noCol, k.startCol + 1)});
+            const double row = double(int(k.kind));
+            d.bands.append({k.kind, from.at, std::max(from.at, to.at), name, r, anyError(r, k.noCol, k.startCol + 1)});
+            for (int c = k.noCol; c <= k.startCol; ++c)
+                addMark(d, r, c, DiagramLane::Bands, from.at, row, from.arrow);
+            addMark(d, r, k.startCol + 1, DiagramLane::Bands, to.at, row, to.arrow);
         }
     }
 
-    // The train's way: each station's arrival and departure; a time earlier than the one before
-    // by more than half a day is the next day.
+    // The train's way: the times of the route check, in file order; a time earlier than the one
+    // before by more than half a day is the next day. The axis holds from half a day before the
+    // first time to two days after it; a time beyond (a part out of range) stands at its edge.
     void timetable(RouteDiagram& d) {
+        const QList<TimetableTime> times = timetableTimes(doc_);
+        std::optional<double> first;
+        for (const TimetableTime& t : times)
+            if (t.inRange) {
+                first = double(t.seconds);
+                break;
+            }
+        const double low = first ? *first - kDiagramTimeBefore : 0;
+        const double high = first ? *first + kDiagramTimeAfter : kDiagramTimeAfter;
         double dayOffset = 0;
         std::optional<double> lastTime;
-        for (const DiagramStation& s : d.stations)
-            for (const std::optional<int>& t : {s.arrival, s.departure}) {
-                if (!t) continue;
-                double v = *t + dayOffset;
+        for (const TimetableTime& t : times) {
+            if (t.row >= at_.size()) continue; // (a row that is used holds every given time)
+            double v = double(t.seconds) + dayOffset;
+            if (t.inRange) {
                 if (lastTime && *lastTime - v > kMidnightStep) {
                     dayOffset += 24 * 3600;
                     v += 24 * 3600;
                 }
-                d.run.append({s.distance, v, s.row});
                 lastTime = v;
             }
-    }
-
-    static void extent(RouteDiagram& d) {
-        bool any = false;
-        auto take = [&](double v) {
-            if (!any) {
-                d.start = d.end = v;
-                any = true;
-            }
-            d.start = std::min(d.start, v);
-            d.end = std::max(d.end, v);
-        };
-        take(0);
-        for (const DiagramStation& s : d.stations)
-            take(s.distance);
-        for (const DiagramProfilePoint& p : d.profile)
-            take(p.distance);
-        for (const DiagramLimit& l : d.limits) {
-            take(l.from);
-            take(l.to);
-        }
-        for (const DiagramEvent& e : d.events)
-            take(e.distance);
-        for (const DiagramBand& b : d.bands) {
-            take(b.from);
-            take(b.to);
+            const DiagramArrow arrow = v < low ? DiagramArrow::Up : v > high ? DiagramArrow::Down : DiagramArrow::None;
+            v = std::clamp(v, low, high);
+            const double at = at_[t.row];
+            if (t.inRange) d.run.append({at, v, t.row, arrow});
+            const int c = t.departure ? 4 : 1;
+            for (int col = c; col <= c + 2; ++col)
+                addMark(d, t.row, col, DiagramLane::Timetable, at, v, arrow);
+            if (const auto it = stationIndex_.constFind(t.row); it != stationIndex_.cend())
+                (t.departure ? d.stations[*it].departure : d.stations[*it].arrival) = t.seconds;
         }
     }
 
     const RouteDocument& doc_;
     QSet<int> errors_;
+    QSet<int> marked_;
+    QList<double> at_;
+    QHash<int, int> stationIndex_; // route-data row -> index in stations
 };
 
 // A step between labels of about `wanted` of them over span: 1, 2 or 5 times a power of ten.
@@ -306,11 +370,13 @@ double niceStep(double span, int wanted) {
     return 10 * p;
 }
 
-// Nice time steps in seconds.
-double timeStep(double span) {
-    for (double s : {60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0, 10800.0, 21600.0})
-        if (span / s <= 8) return s;
-    return 43200.0;
+// Nice time steps in seconds: at most eight lines over span, and at least 14 pixels apart in a
+// lane of the given height.
+double timeStep(double span, double laneHeight) {
+    const double lines = std::clamp(std::floor(laneHeight / 14), 1.0, 8.0);
+    for (double s : {60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0, 10800.0, 21600.0, 43200.0})
+        if (span / s <= lines) return s;
+    return std::ceil(span / lines / 43200.0) * 43200.0;
 }
 
 // Lines of a fixed width in pixels: the painter strokes them far faster than scaled pens.
@@ -379,13 +445,21 @@ DiagramLayout layoutDiagram(const RouteDiagram& d, const QRectF& area) {
     l.axisY = bottom;
     l.start = d.start;
     l.end = d.end;
-    if (!d.run.isEmpty()) {
-        l.timeMin = l.timeMax = d.run.first().time;
-        for (const DiagramRunPoint& p : d.run) {
-            l.timeMin = std::min(l.timeMin, p.time);
-            l.timeMax = std::max(l.timeMax, p.time);
-        }
-        const double step = timeStep(l.timeMax - l.timeMin);
+    // The time axis covers the train's way (which the builder keeps within two and a half days); a
+    // time beyond it (a part out of range) stands at the lane's edge.
+    bool anyTime = false;
+    auto takeTime = [&](double t) {
+        l.timeMin = anyTime ? std::min(l.timeMin, t) : t;
+        l.timeMax = anyTime ? std::max(l.timeMax, t) : t;
+        anyTime = true;
+    };
+    for (const DiagramRunPoint& p : d.run)
+        takeTime(p.time);
+    if (!anyTime)
+        for (const DiagramMark& m : d.marks)
+            if (m.lane == DiagramLane::Timetable) takeTime(m.value);
+    if (anyTime) {
+        const double step = timeStep(l.timeMax - l.timeMin, l.timetable.height());
         l.timeMin = std::floor(l.timeMin / step) * step;
         l.timeMax = std::max(l.timeMin + step, std::ceil(l.timeMax / step) * step);
     }
@@ -393,6 +467,11 @@ DiagramLayout layoutDiagram(const RouteDiagram& d, const QRectF& area) {
         l.heightMin = std::min(l.heightMin, p.height);
         l.heightMax = std::max(l.heightMax, p.height);
     }
+    for (const DiagramMark& m : d.marks)
+        if (m.lane == DiagramLane::Profile) {
+            l.heightMin = std::min(l.heightMin, m.value);
+            l.heightMax = std::max(l.heightMax, m.value);
+        }
     int top_speed = 100;
     for (const DiagramLimit& lim : d.limits)
         top_speed = std::max(top_speed, lim.speed);
@@ -400,11 +479,103 @@ DiagramLayout layoutDiagram(const RouteDiagram& d, const QRectF& area) {
     return l;
 }
 
+namespace {
+
+// Where a mark stands in its lane.
+QPointF markPoint(const DiagramLayout& l, const DiagramMark& m) {
+    const double x = std::round(l.x(m.distance));
+    switch (m.lane) {
+    case DiagramLane::Stations:
+        return {x, std::round(l.stations.bottom() - 24)};
+    case DiagramLane::Timetable:
+        return {x, std::round(l.timeY(std::clamp(m.value, l.timeMin, l.timeMax)))};
+    case DiagramLane::Profile:
+        return {x, std::round(l.heightY(m.value))};
+    case DiagramLane::Limits:
+        return {x, std::round(m.value < 0 ? l.limits.top() + 7 : l.speedY(m.value))};
+    case DiagramLane::Bands:
+        return {x, std::round(l.bands.top() + (m.value + 0.5) * l.bands.height() / 3)};
+    }
+    return {x, l.axisY};
+}
+
+// An arrow head beside point c, pointing the way a value lies beyond where it is drawn.
+void drawArrow(QPainter& p, const QPointF& c, DiagramArrow arrow, const QColor& colour) {
+    if (arrow == DiagramArrow::None) return;
+    QPolygonF head;
+    switch (arrow) {
+    case DiagramArrow::Right:
+        head << c + QPointF(5, -5) << c + QPointF(13, 0) << c + QPointF(5, 5);
+        break;
+    case DiagramArrow::Left:
+        head << c + QPointF(-5, -5) << c + QPointF(-13, 0) << c + QPointF(-5, 5);
+        break;
+    case DiagramArrow::Up:
+        head << c + QPointF(-5, -5) << c + QPointF(0, -13) << c + QPointF(5, -5);
+        break;
+    case DiagramArrow::Down:
+        head << c + QPointF(-5, 5) << c + QPointF(0, 13) << c + QPointF(5, 5);
+        break;
+    case DiagramArrow::None:
+        break;
+    }
+    p.setPen(colour);
+    p.setBrush(colour);
+    p.drawPolygon(head);
+    p.setBrush(Qt::NoBrush);
+}
+
+// Draws texts at their baselines, or hands them to a sink: each text is placed here once, so the
+// picture and the SVG's text elements stand at the same places.
+class TextWriter {
+  public:
+    TextWriter(QPainter& p, const DiagramTextSink& sink) : p_(p), sink_(sink) {}
+
+    // A text aligned within a rectangle (one line).
+    void inRect(const QRectF& r, int flags, const QString& text) {
+        const QFontMetricsF fm(p_.font());
+        const double w = fm.horizontalAdvance(text);
+        double x = r.left();
+        if (flags & Qt::AlignRight)
+            x = r.right() - w;
+        else if (flags & Qt::AlignHCenter)
+            x = r.center().x() - w / 2;
+        double y = r.top() + fm.ascent();
+        if (flags & Qt::AlignBottom)
+            y = r.bottom() - fm.descent();
+        else if (flags & Qt::AlignVCenter)
+            y = r.center().y() - (fm.ascent() + fm.descent()) / 2 + fm.ascent();
+        at(QPointF(x, y), 0, text);
+    }
+
+    // A text whose baseline starts at point, turned by angle degrees.
+    void at(const QPointF& point, double angle, const QString& text) {
+        if (text.isEmpty()) return;
+        if (sink_) {
+            sink_({point, angle, text, p_.font(), p_.pen().color()});
+            return;
+        }
+        p_.save();
+        p_.translate(point);
+        p_.rotate(angle);
+        p_.drawText(QPointF(0, 0), text);
+        p_.restore();
+    }
+
+  private:
+    QPainter& p_;
+    const DiagramTextSink& sink_;
+};
+
+} // namespace
+
 // --- painting --------------------------------------------------------------------------------
 
-void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, std::optional<double> hover) {
+void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, std::optional<double> hover,
+                       const DiagramTextSink& sink) {
     namespace C = diagram_colours;
     const DiagramLayout l = layoutDiagram(d, area);
+    TextWriter texts(p, sink);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(area, C::background);
@@ -426,15 +597,15 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         p.setPen(grid);
         p.drawLine(QPointF(r.left(), r.bottom() + 6), QPointF(r.right(), r.bottom() + 6));
         p.setPen(text);
-        p.drawText(QRectF(area.left() + 4, r.top(), 88, 16), Qt::AlignLeft | Qt::AlignTop, name);
+        texts.inRect(QRectF(area.left() + 4, r.top(), 88, 16), Qt::AlignLeft | Qt::AlignTop, name);
     }
     if (!d.routeName.isEmpty()) {
         QFont title = font;
         title.setPixelSize(16);
         title.setBold(true);
         p.setFont(title);
-        p.drawText(QRectF(l.plot.left(), area.top() + 6, l.plot.width(), 24),
-                   Qt::AlignLeft | Qt::AlignVCenter, d.routeName);
+        texts.inRect(QRectF(l.plot.left(), area.top() + 6, l.plot.width(), 24), Qt::AlignLeft | Qt::AlignVCenter,
+                     d.routeName);
         p.setFont(font);
     }
 
@@ -444,7 +615,10 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
     const double span = l.end - l.start;
     const double step = niceStep(span, 10);
     const bool km = span >= 2000;
-    for (double v = std::ceil(l.start / step) * step; v <= l.end + step * 1e-9; v += step) {
+    const double firstTick = std::ceil(l.start / step) * step;
+    const int ticks = int(std::min(100.0, std::floor((l.end - firstTick) / step + 1e-9)));
+    for (int i = 0; i <= ticks; ++i) {
+        const double v = firstTick + i * step;
         const double x = std::round(l.x(v));
         p.setPen(grid);
         p.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.axisY));
@@ -452,12 +626,12 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         p.drawLine(QPointF(x, l.axisY), QPointF(x, l.axisY + 5));
         const QString label =
             km ? u"%1 km"_s.arg(formatReal(std::round(v) / 1000)) : u"%1 m"_s.arg(formatReal(v));
-        p.drawText(QRectF(x - 50, l.axisY + 6, 100, 16), Qt::AlignHCenter | Qt::AlignTop, label);
+        texts.inRect(QRectF(x - 50, l.axisY + 6, 100, 16), Qt::AlignHCenter | Qt::AlignTop, label);
     }
 
     if (!d.note.isEmpty()) {
         p.setPen(text);
-        p.drawText(l.plot.adjusted(0, 0, 0, -20), Qt::AlignCenter, d.note);
+        texts.inRect(l.plot.adjusted(0, 0, 0, -20), Qt::AlignCenter, d.note);
     }
 
     // Stations: a tick through the lane, a dot (filled for a stop), the name above; a faint line
@@ -480,24 +654,22 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
     for (const DiagramStation& s : d.stations) {
         if (s.name.isEmpty()) continue;
         const double x = std::round(l.x(s.distance));
-        p.save();
-        p.translate(x + 2, l.stations.bottom() - 32);
-        p.rotate(-35);
         p.setPen(s.marked ? C::mark : text);
-        p.drawText(QPointF(0, 0), s.name);
-        p.restore();
+        texts.at(QPointF(x + 2, l.stations.bottom() - 32), -35, s.name);
     }
 
     // Time-distance diagram.
-    if (!d.run.isEmpty()) {
-        const double ts = timeStep(l.timeMax - l.timeMin);
-        for (double t = l.timeMin; t <= l.timeMax + 1e-6; t += ts) {
+    if (!d.run.isEmpty() || l.timeMax > l.timeMin) {
+        const double ts = timeStep(l.timeMax - l.timeMin, l.timetable.height());
+        const int lines = int(std::min(50.0, std::round((l.timeMax - l.timeMin) / ts)));
+        for (int i = 0; i <= lines; ++i) {
+            const double t = l.timeMin + i * ts;
             const double y = std::round(l.timeY(t));
             p.setPen(grid);
             p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
             p.setPen(text);
-            p.drawText(QRectF(area.left() + 4, y - 8, 88, 16), Qt::AlignRight | Qt::AlignVCenter,
-                       timeText(t).chopped(3));
+            texts.inRect(QRectF(area.left() + 4, y - 8, 88, 16), Qt::AlignRight | Qt::AlignVCenter,
+                         timeText(t).chopped(3));
         }
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(cosmetic(C::run, 2));
@@ -506,29 +678,34 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
             line << QPointF(l.x(pt.distance), l.timeY(pt.time));
         drawSegments(p, line);
         p.setRenderHint(QPainter::Antialiasing, false);
+        for (const DiagramRunPoint& pt : d.run)
+            drawArrow(p, QPointF(std::round(l.x(pt.distance)), std::round(l.timeY(pt.time))), pt.arrow, C::run);
     }
 
-    // Height profile.
+    // Height profile: stretches in file order, those from errors marked.
     if (!d.profile.isEmpty()) {
         p.setPen(grid);
         const double zero = std::round(l.heightY(0));
         p.drawLine(QPointF(l.plot.left(), zero), QPointF(l.plot.right(), zero));
         p.setPen(text);
-        p.drawText(QRectF(area.left() + 4, l.profile.bottom() - 16, 88, 16), Qt::AlignRight | Qt::AlignBottom,
-                   u"%1"_s.arg(formatReal(l.heightMin)));
-        p.drawText(QRectF(area.left() + 4, l.profile.top() + 14, 88, 16), Qt::AlignRight | Qt::AlignTop,
-                   u"+%1"_s.arg(formatReal(l.heightMax)));
-        QPolygonF line;
-        auto add = [&line](const QPointF& pt) {
-            if (line.isEmpty() || line.last() != pt) line << pt;
-        };
-        add(QPointF(l.x(l.start), l.heightY(0)));
-        for (const DiagramProfilePoint& pt : d.profile)
-            add(QPointF(l.x(pt.distance), l.heightY(pt.height)));
-        add(QPointF(l.x(l.end), l.heightY(d.profile.last().height)));
+        texts.inRect(QRectF(area.left() + 4, l.profile.bottom() - 16, 88, 16), Qt::AlignRight | Qt::AlignBottom,
+                     u"%1"_s.arg(formatReal(l.heightMin)));
+        texts.inRect(QRectF(area.left() + 4, l.profile.top() + 14, 88, 16), Qt::AlignRight | Qt::AlignTop,
+                     u"+%1"_s.arg(formatReal(l.heightMax)));
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(cosmetic(C::profile, 2));
-        drawSegments(p, line);
+        const QPen plain = cosmetic(C::profile, 2), marked = cosmetic(C::mark, 2);
+        auto segment = [&](const QPointF& a, const QPointF& b, bool red) {
+            if (a == b) return;
+            p.setPen(red ? marked : plain);
+            p.drawLine(a, b);
+        };
+        QPointF at(l.x(l.start), l.heightY(0));
+        for (const DiagramProfilePoint& pt : d.profile) {
+            const QPointF next(l.x(pt.distance), l.heightY(pt.height));
+            if (!pt.jump) segment(at, next, pt.marked);
+            at = next;
+        }
+        segment(at, QPointF(l.x(l.end), at.y()), false);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
 
@@ -538,23 +715,26 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         p.setPen(grid);
         p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
         p.setPen(text);
-        p.drawText(QRectF(area.left() + 4, y - 8, 88, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   u"%1 km/h"_s.arg(v));
+        texts.inRect(QRectF(area.left() + 4, y - 8, 88, 16), Qt::AlignRight | Qt::AlignVCenter,
+                     u"%1 km/h"_s.arg(v));
     }
     for (const DiagramLimit& lim : d.limits) {
         const QColor c = lim.marked ? C::mark : C::limit;
         const double y = std::round(l.speedY(lim.speed));
-        const double x0 = std::round(l.x(std::min(lim.from, lim.to))),
-                     x1 = std::round(l.x(std::max(lim.from, lim.to)));
-        p.fillRect(QRectF(x0, y - 1, std::max(1.0, x1 - x0), 3), c);
-        p.fillRect(QRectF(x0 - 1, y, 3, std::round(l.limits.bottom()) - y),
-                   QColor(c.red(), c.green(), c.blue(), 90));
+        const double x0 = std::round(l.x(lim.from)), x1 = std::round(l.x(lim.to));
+        if (x1 > x0) {
+            p.fillRect(QRectF(x0, y - 1, x1 - x0, 3), c);
+        } else {
+            // A step without length: a short tick where it stands.
+            p.fillRect(QRectF(x0 - 3, y - 1, 7, 3), c);
+        }
+        p.fillRect(QRectF(x0 - 1, y, 3, std::round(l.limits.bottom()) - y), QColor(c.red(), c.green(), c.blue(), 90));
         if (lim.branch) {
             // A turnout: a short line leaving the step to its side, and the code.
             p.setPen(QPen(c, 2));
             const double dir = lim.branch == 1 ? -1 : 1;
             p.drawLine(QPointF(x0, y), QPointF(x0 + 14, y + 10 * dir));
-            p.drawText(QPointF(x0 + 16, y + (dir < 0 ? -12 : 22)), QString::number(lim.code));
+            texts.at(QPointF(x0 + 16, y + (dir < 0 ? -12 : 22)), 0, QString::number(lim.code));
         }
     }
     for (const DiagramEvent& e : d.events) {
@@ -567,7 +747,7 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         p.setBrush(c);
         p.drawPolygon(tri);
         p.setBrush(Qt::NoBrush);
-        p.drawText(QPointF(x + 6, y + 10), u"%1"_s.arg(e.code, 2, 10, QChar(u'0')));
+        texts.at(QPointF(x + 6, y + 10), 0, u"%1"_s.arg(e.code, 2, 10, QChar(u'0')));
     }
 
     // Special sections: one row per kind.
@@ -580,19 +760,33 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
     for (int i = 0; i < 3; ++i) {
         const double y = l.bands.top() + i * rowH;
         p.setPen(text);
-        p.drawText(QRectF(area.left() + 4, y, 88, rowH), Qt::AlignRight | Qt::AlignVCenter, bandNames[i]);
+        texts.inRect(QRectF(area.left() + 4, y, 88, rowH), Qt::AlignRight | Qt::AlignVCenter, bandNames[i]);
         for (const DiagramBand& b : d.bands) {
             if (b.kind != bandKinds[i].first) continue;
-            const double x0 = std::round(l.x(std::min(b.from, b.to))),
-                         x1 = std::round(l.x(std::max(b.from, b.to)));
+            const double x0 = std::round(l.x(b.from)), x1 = std::round(l.x(b.to));
             const QRectF r(x0, y + 2, std::max(2.0, x1 - x0), rowH - 4);
             p.fillRect(r, b.marked ? C::mark : bandKinds[i].second);
             if (r.width() > 30) {
                 p.setPen(Qt::white);
-                p.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                           QFontMetricsF(p.font()).elidedText(b.name, Qt::ElideRight, r.width() - 5));
+                texts.inRect(r.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             QFontMetricsF(p.font()).elidedText(b.name, Qt::ElideRight, r.width() - 5));
             }
         }
+    }
+
+    // The errors: a diamond where each stands, with an arrow when it lies beyond.
+    for (const DiagramMark& m : d.marks) {
+        const QPointF c = markPoint(l, m);
+        QPolygonF diamond;
+        diamond << c + QPointF(0, -5) << c + QPointF(5, 0) << c + QPointF(0, 5) << c + QPointF(-5, 0);
+        p.setPen(C::mark);
+        p.setBrush(C::mark);
+        p.drawPolygon(diamond);
+        p.setBrush(Qt::NoBrush);
+        DiagramArrow arrow = m.arrow;
+        if (m.lane == DiagramLane::Timetable && m.value < l.timeMin) arrow = DiagramArrow::Up;
+        if (m.lane == DiagramLane::Timetable && m.value > l.timeMax) arrow = DiagramArrow::Down;
+        drawArrow(p, c, arrow, C::mark);
     }
 
     if (hover && *hover >= l.start && *hover <= l.end) {
@@ -628,8 +822,8 @@ DiagramHit hitRouteDiagram(const RouteDiagram& d, const QRectF& area, const QPoi
             hit.distance = s.distance;
             parts[0] = distanceText(s.distance);
             QString st = u"ID %1「%2」%3"_s.arg(s.row - 1).arg(s.name, s.pass ? u"通過"_s : u"停車"_s);
-            if (s.arrival) st += u" 着 "_s + timeText(*s.arrival);
-            if (s.departure) st += u" 発 "_s + timeText(*s.departure);
+            if (s.arrival) st += u" 着 "_s + partsText(*s.arrival);
+            if (s.departure) st += u" 発 "_s + partsText(*s.departure);
             parts << st;
         }
     if (!d.profile.isEmpty()) {
@@ -685,8 +879,14 @@ void setDiagramSvgWriter(DiagramSvgWriter writer) {
 
 bool writeRouteDiagram(const RouteDiagram& d, const QString& path, const QSize& size, QString* error) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (size.width() < 200 || size.height() < 150 || size.width() > 20000 || size.height() > 20000) {
-        if (error) *error = u"the size must be from 200x150 to 20000x20000"_s;
+    if (size.width() < kMinDiagramSize.width() || size.height() < kMinDiagramSize.height() ||
+        size.width() > kMaxDiagramSide || size.height() > kMaxDiagramSide) {
+        if (error)
+            *error = u"the size must be from %1x%2 to %3x%3, not %4x%5"_s.arg(kMinDiagramSize.width())
+                         .arg(kMinDiagramSize.height())
+                         .arg(kMaxDiagramSide)
+                         .arg(size.width())
+                         .arg(size.height());
         return false;
     }
     // Text needs the fonts of Qt Gui; a program without them gets a reason, not a crash.

@@ -8,41 +8,52 @@
 // rows after it. Lanes from top to bottom: station names and ticks (stop or pass), the
 // time-distance diagram of the timetable, the height profile from the gradients, the speed limits
 // as a step line with their event and turnout marks, and the special track and scenery sections as
-// bands. A value the route check reports as an error is drawn where it stands, in the mark colour.
+// bands. The diagram never draws a value where the route does not put it: each value stands within
+// its section (one beyond it at the section's edge, with an arrow), and every route-data value the
+// route check calls an error is drawn where it stands in the mark colour, with a mark.
 
 #include "document/route_document.h"
 #include "routefile/route_check.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPainter;
 
 namespace velmora {
 
-// One row of the route-data table that stands on the route (a station, or a position without one).
+// Which way a value lies beyond the place it is drawn at (its section's end, the time axis).
+enum class DiagramArrow : quint8 { None, Left, Right, Up, Down };
+
+// A route-data row that is a station (the route check's rule: a "駅名" or a "駅No").
 struct DiagramStation {
-    int row = 0;                  // route-data row (ID row - 1)
-    double distance = 0;          // metres from the first station
-    QString name;                 // "駅名"
-    bool pass = false;            // "停通" is "通過"
-    std::optional<int> arrival;   // seconds of the day, when given
-    std::optional<int> departure; // seconds of the day, when given
-    bool marked = false;          // one of its station or time values is an error
+    int row = 0;                     // route-data row (ID row - 1)
+    double distance = 0;             // metres from the first station
+    QString name;                    // "駅名"
+    bool pass = false;               // "停通" is "通過"
+    std::optional<qint64> arrival;   // seconds from midnight as the parts give them, when given
+    std::optional<qint64> departure; // (the route check's rule for 0:00:00)
+    bool marked = false;             // one of its station or time values is an error
 };
 
+// A point of the height profile; the line runs through the points in file order.
 struct DiagramProfilePoint {
     double distance = 0;
-    double height = 0; // pixels of level change, summed from the start
+    double height = 0;   // pixels of level change, summed from the start
+    bool marked = false; // the stretch from the point before to this one comes from an error
+    bool jump = false;   // a new stretch begins here (a value out of order), not joined to the one before
     bool operator==(const DiagramProfilePoint&) const = default;
 };
 
-// One step of the speed-limit line: a limit of `speed` km/h from `from` to `to`.
+// One step of the speed-limit line: a limit of `speed` km/h from `from` to `to` (a step that never
+// applies, as one closed before its own start, has from == to: a tick where it stands).
 struct DiagramLimit {
     double from = 0;
     double to = 0;
@@ -66,8 +77,8 @@ enum class DiagramBandKind { Track, NearScenery, FarScenery };
 struct DiagramBand {
     DiagramBandKind kind = DiagramBandKind::Track;
     double from = 0;
-    double to = 0;
-    QString name; // the image name of the row it refers to, or its number
+    double to = 0; // an end before the start (an error) is drawn at the start: to == from
+    QString name;  // the image name of the row it refers to, or its number
     int row = 0;
     bool marked = false;
 };
@@ -77,6 +88,22 @@ struct DiagramRunPoint {
     double distance = 0;
     double time = 0; // seconds from midnight of the first time; runs past 24 h after midnight
     int row = 0;
+    DiagramArrow arrow = DiagramArrow::None; // beyond the time axis: drawn at its edge
+};
+
+enum class DiagramLane : quint8 { Stations, Timetable, Profile, Limits, Bands };
+
+// A value the route check calls an error, where the diagram draws it: every error of a
+// route-data cell has one (a red diamond, with an arrow when the value lies beyond its place).
+struct DiagramMark {
+    int row = 0; // the route-data cell
+    int col = 0;
+    DiagramLane lane = DiagramLane::Stations;
+    double distance = 0; // where along the axis (within the value's section)
+    // Up the lane: the time (Timetable, within the axis), the height (Profile), the speed
+    // (Limits; below 0 the event row at the top), the band's row 0-2 (Bands).
+    double value = 0;
+    DiagramArrow arrow = DiagramArrow::None;
 };
 
 struct RouteDiagram {
@@ -87,11 +114,17 @@ struct RouteDiagram {
     QList<DiagramEvent> events;
     QList<DiagramBand> bands;
     QList<DiagramRunPoint> run;
-    double start = 0; // the axis: the smallest and largest distance that anything stands at
+    QList<DiagramMark> marks;
+    double start = 0; // the axis: the first and the last place a row of the route stands at
     double end = 0;
     // The note drawn instead of a route (an empty route), or empty.
     QString note;
 };
+
+// The time axis reaches at most this far after the route's first time (and half a day before
+// it); times beyond are drawn at its edge with an arrow.
+inline constexpr double kDiagramTimeAfter = 48 * 3600.0;
+inline constexpr double kDiagramTimeBefore = 12 * 3600.0;
 
 // Gathers what the diagram shows from a route; the errors among problems mark the values they name.
 RouteDiagram buildRouteDiagram(const RouteDocument& doc, const QList<RouteProblem>& problems = {});
@@ -125,9 +158,22 @@ inline const QColor run{20, 20, 120};
 inline const QColor mark{220, 0, 0}; // a value the check reports as an error
 } // namespace diagram_colours
 
+// A text of the diagram: its baseline's start, the angle of the baseline (degrees, clockwise), the
+// font and the colour.
+struct DiagramText {
+    QPointF at;
+    double angle = 0;
+    QString text;
+    QFont font;
+    QColor colour;
+};
+using DiagramTextSink = std::function<void(const DiagramText&)>;
+
 // Draws the diagram into area; hoverDistance draws the guide line of the pointer (the window's).
+// With a text sink, the texts go to it instead of the painter (the SVG writer writes each one as a
+// whole text element).
 void paintRouteDiagram(QPainter& painter, const QRectF& area, const RouteDiagram& diagram,
-                       std::optional<double> hoverDistance = std::nullopt);
+                       std::optional<double> hoverDistance = std::nullopt, const DiagramTextSink& texts = {});
 
 // What stands under a point of the area: the distance, the values of each lane there as text, and
 // the route-data row of a station within a few pixels (-1 when none).
@@ -142,8 +188,10 @@ DiagramHit hitRouteDiagram(const RouteDiagram& diagram, const QRectF& area, cons
 // The diagram as a picture of the given size.
 QImage renderRouteDiagram(const RouteDiagram& diagram, const QSize& size);
 
-// The default picture size of the command line and the runner.
+// The default picture size of the command line and the runner, and the sizes a picture may have.
 inline constexpr QSize kDefaultDiagramSize{1600, 900};
+inline constexpr QSize kMinDiagramSize{200, 150};
+inline constexpr int kMaxDiagramSide = 8192;
 
 // Writes the diagram of a route to a .png or .svg file (by the suffix). SVG needs the writer that
 // the programs with Qt Svg install (setDiagramSvgWriter); false with a reason in error otherwise.

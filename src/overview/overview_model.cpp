@@ -2,10 +2,15 @@
 
 #include "app/editor.h"
 #include "app/window_layout.h"
+#include "assets/asset_controller.h"
 #include "help/navigation_controller.h"
 #include "routefile/route_file.h"
 
+#include "assets/asset_paths.h"
+
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,6 +62,10 @@ OverviewModel::OverviewModel(Editor& editor, QObject* parent) : QObject(parent),
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
     connect(&timer_, &QTimer::timeout, this, &OverviewModel::timeout);
+    // Another install folder, or a change inside the one in use, may change the problems of the
+    // same route.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &OverviewModel::folderChanged);
+    connect(&ed_.assets(), &AssetController::rootChanged, this, &OverviewModel::noteChange);
     // Every route value changes through an event of some control (typing, a pick, a click in a
     // grid, a load or a clear button), or shows on one: each of them restarts the wait.
     for (Control* c : ed_.controls()) {
@@ -113,17 +122,29 @@ OverviewModel::Result OverviewModel::compute(const RouteDocument& doc, const Rou
 
 void OverviewModel::checkNow() {
     timer_.stop();
+    folderChanged_ = false;
     ++generation_; // a check still running is overtaken
     const RouteDocument doc = ed_.gatherDocument();
-    apply(doc, compute(doc, options()), false);
+    const RouteCheckOptions opts = options();
+    apply(doc, opts, compute(doc, opts), false);
+}
+
+void OverviewModel::folderChanged() {
+    folderChanged_ = true;
+    noteChange();
 }
 
 void OverviewModel::timeout() {
     RouteDocument doc = ed_.gatherDocument();
-    if (checkedOnce_ && running_ == 0 && doc.sameContent(checked_)) return;
+    // The same route against the same, unchanged install folder has the same problems.
+    if (checkedOnce_ && running_ == 0 && !folderChanged_ && options().assetRoot == checkedRoot_ &&
+        doc.sameContent(checked_))
+        return;
+    folderChanged_ = false;
     const quint64 generation = ++generation_;
     if (lastCheckMs_ <= inlineBudgetMs_) {
-        apply(doc, compute(doc, options()), false);
+        const RouteCheckOptions opts = options();
+        apply(doc, opts, compute(doc, opts), false);
         return;
     }
     ++running_;
@@ -132,22 +153,53 @@ void OverviewModel::timeout() {
         Result r = compute(doc, opts);
         QMetaObject::invokeMethod(
             this,
-            [this, doc = std::move(doc), r = std::move(r), generation]() mutable {
+            [this, doc = std::move(doc), opts, r = std::move(r), generation]() mutable {
                 --running_;
-                if (generation == generation_) apply(doc, std::move(r), true);
+                if (generation == generation_) apply(doc, opts, std::move(r), true);
             },
             Qt::QueuedConnection);
     });
 }
 
-void OverviewModel::apply(const RouteDocument& doc, Result result, bool offThread) {
+void OverviewModel::apply(const RouteDocument& doc, const RouteCheckOptions& options, Result result,
+                          bool offThread) {
     checked_ = doc;
+    checkedRoot_ = options.assetRoot;
     checkedOnce_ = true;
+    watchInstallFolder();
     problems_ = std::move(result.problems);
     diagram_ = std::move(result.diagram);
     lastCheckMs_ = result.ms;
     lastOffThread_ = offThread;
     emit updated();
+}
+
+void OverviewModel::watchInstallFolder() {
+    QStringList dirs;
+    if (checkedRoot_) {
+        const AssetPaths paths(*checkedRoot_);
+        dirs << *checkedRoot_ << paths.routeMaterialDir() << paths.trainsDir();
+        const QString& route = checked_.basic[RouteFolder];
+        if (isPlainName(route)) {
+            const QString r = AssetPaths::join(paths.routeMaterialDir(), route);
+            dirs << r << AssetPaths::join(r, u"day"_s);
+            for (const QString& sub : {AssetPaths::dayOncoming(), AssetPaths::dayTrack(), AssetPaths::dayStation(),
+                                       AssetPaths::dayNear(), AssetPaths::dayFar()})
+                dirs << AssetPaths::join(r, sub);
+        }
+        const QString& train = checked_.basic[TrainFolder];
+        if (isPlainName(train)) {
+            const QString t = AssetPaths::join(paths.trainsDir(), train);
+            dirs << t << AssetPaths::join(t, u"day"_s);
+        }
+        dirs.removeDuplicates();
+        // Only folders that exist can be watched; one made later shows as a change of its parent.
+        dirs.removeIf([](const QString& d) { return !QFileInfo(d).isDir(); });
+    }
+    const QStringList watched = watcher_.directories();
+    if (QSet<QString>(watched.begin(), watched.end()) == QSet<QString>(dirs.begin(), dirs.end())) return;
+    if (!watched.isEmpty()) watcher_.removePaths(watched);
+    if (!dirs.isEmpty()) watcher_.addPaths(dirs);
 }
 
 int OverviewModel::count(CheckSeverity severity) const {

@@ -14,6 +14,7 @@
 #include "routefile/route_check.h"
 
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -81,9 +82,13 @@ class OverviewModel : public QObject {
     };
     static Result compute(const RouteDocument& doc, const RouteCheckOptions& options);
     void timeout();
-    void apply(const RouteDocument& doc, Result result, bool offThread);
+    void apply(const RouteDocument& doc, const RouteCheckOptions& options, Result result, bool offThread);
     RouteCheckOptions options() const;
     void scrollIntoView(TableKind table, int oncoming, int row, int col);
+    // Watches the folders of the install folder the last check read (the route and train folders
+    // and their day folders): a file added, removed or renamed there checks the route again.
+    void watchInstallFolder();
+    void folderChanged();
 
     Editor& ed_;
     QTimer timer_;
@@ -92,6 +97,9 @@ class OverviewModel : public QObject {
     int running_ = 0;
     bool checkedOnce_ = false;
     RouteDocument checked_;
+    std::optional<QString> checkedRoot_; // the install folder the route was checked against
+    bool folderChanged_ = false;         // something changed in it since
+    QFileSystemWatcher watcher_;
     QList<RouteProblem> problems_;
     RouteDiagram diagram_;
     double lastCheckMs_ = 0;

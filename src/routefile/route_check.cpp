@@ -10,13 +10,19 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "routefile/cp932.h"
+
+#include <QStringDecoder>
+
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
 #endif
@@ -146,6 +152,9 @@ enum Form : int {
     NotAFileName,                // text: the name
     FileMissing,                 // text: the file's path as shown; a: the FileExt
     FileMissingNameExists,       // as FileMissing; the name without its extension is there
+    DistanceWithoutStationRow,   // a: the distance
+    FileNameNotUtf8,             // text: the file's path as shown; a: the FileExt
+    FolderNamesNotUtf8,          // text: the folder as shown; a: how many names
 };
 
 enum FileExt { Bmp, Wav };
@@ -323,6 +332,29 @@ class KeptListings {
 #endif
 };
 
+// The names in a folder that are not UTF-8, as code page 932 reads them (the names of a zip made on
+// Windows and unpacked without converting them); a name that is not code page 932 either is kept
+// as its bytes read as Latin-1. Only systems whose file names are bytes can hold such names.
+QStringList namesNotUtf8(const QString& dir) {
+    QStringList names;
+#ifdef Q_OS_UNIX
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArrayView raw(e->d_name);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        (void)QString(utf8(raw));
+        if (!utf8.hasError()) continue;
+        const cp932::DecodeResult r = cp932::decode(raw);
+        names << (r.error ? QString::fromLatin1(raw) : r.text);
+    }
+    ::closedir(d);
+#else
+    Q_UNUSED(dir);
+#endif
+    return names;
+}
+
 // One folder of the install folder whose files the route names.
 struct AssetGroup {
     QString dir;       // full path; empty when its folder is missing
@@ -478,7 +510,7 @@ class Checker {
     }
     static QString rowName(int r) { return u"路線データ入力 ID %1"_s.arg(r - 1); }
 
-    bool hasStation(int r) const { return !route(r, 7).isEmpty() || whole(r, 10) != 0; }
+    bool hasStation(int r) const { return routeRowHasStation(doc_, r); }
 
     // --- checks ----------------------------------------------------------------------------
 
@@ -615,47 +647,41 @@ class Checker {
     }
 
     void times() {
+        // Each part within its range: an hour 0-23, a minute or second 0-59.
+        for (int r = 1; r <= kRouteRows; ++r)
+            for (int c = 1; c <= 6; ++c) {
+                const qint32 v = whole(r, c);
+                const int top = c == 1 || c == 4 ? 23 : 59;
+                if (v < 0 || v > top) {
+                    RouteProblem& p = error(CheckKind::TimeRange, routeSlot(r, c), TimeOutOfRange);
+                    p.a = v;
+                    p.b = top;
+                }
+            }
+        // The order of the given times (those with a part out of range are left to the message
+        // above).
         struct Last {
-            int seconds;
+            qint64 seconds;
             int row;
             bool departure;
         };
         std::optional<Last> last;
-        for (int r = 1; r <= kRouteRows; ++r) {
-            for (bool departure : {false, true}) {
-                const int first = departure ? 4 : 1;
-                bool inRange = true;
-                bool given = false;
-                int parts[3];
-                for (int i = 0; i < 3; ++i) {
-                    const int c = first + i;
-                    const qint32 v = whole(r, c);
-                    const int top = i == 0 ? 23 : 59;
-                    if (v < 0 || v > top) {
-                        inRange = false;
-                        RouteProblem& p = error(CheckKind::TimeRange, routeSlot(r, c), TimeOutOfRange);
-                        p.a = v;
-                        p.b = top;
-                    }
-                    parts[i] = v;
-                    given = given || v != 0;
-                }
-                // 0:00:00 stands for a time not given (the first arrival, the last departure).
-                if (!inRange || !given) continue;
-                const int t = parts[0] * 3600 + parts[1] * 60 + parts[2];
-                const QString what = departure ? u"発時刻"_s : u"着時刻"_s;
-                if (last && t < last->seconds && last->seconds - t <= kMidnightStep) {
-                    const QString before = last->departure ? u"発時刻"_s : u"着時刻"_s;
-                    const QString message =
-                        last->row == r ? u"%1 の%2 %3 が%4 %5 より前です（着時刻が発時刻の後です）"_s.arg(
-                                             rowName(r), what, timeText(t), before, timeText(last->seconds))
-                                       : u"%1 の%2 %3 が ID %4 の%5 %6 より前です"_s.arg(
-                                             rowName(r), what, timeText(t), QString::number(last->row - 1),
-                                             before, timeText(last->seconds));
-                    error(CheckKind::TimeOrder, routeSlot(r, first), message);
-                }
-                last = Last{t, r, departure};
+        for (const TimetableTime& time : timetableTimes(doc_)) {
+            if (!time.inRange) continue;
+            const int r = time.row;
+            const qint64 t = time.seconds;
+            const QString what = time.departure ? u"発時刻"_s : u"着時刻"_s;
+            if (last && t < last->seconds && last->seconds - t <= kMidnightStep) {
+                const QString before = last->departure ? u"発時刻"_s : u"着時刻"_s;
+                const QString message =
+                    last->row == r ? u"%1 の%2 %3 が%4 %5 より前です（着時刻が発時刻の後です）"_s.arg(
+                                         rowName(r), what, timeText(int(t)), before, timeText(int(last->seconds)))
+                                   : u"%1 の%2 %3 が ID %4 の%5 %6 より前です"_s.arg(
+                                         rowName(r), what, timeText(int(t)), QString::number(last->row - 1),
+                                         before, timeText(int(last->seconds)));
+                error(CheckKind::TimeOrder, routeSlot(r, time.departure ? 4 : 1), message);
             }
+            last = Last{t, r, time.departure};
         }
     }
 
@@ -664,6 +690,9 @@ class Checker {
         for (int r = 2; r <= kRouteRows; ++r)
             if (hasStation(r) && !(number(r, 8) > 0))
                 error(CheckKind::StationDistance, routeSlot(r, 8), StationDistanceNotAboveZero).a =
+                    number(r, 8);
+            else if (!hasStation(r) && number(r, 8) != 0)
+                warning(CheckKind::DistanceWithoutStation, routeSlot(r, 8), DistanceWithoutStationRow).a =
                     number(r, 8);
     }
 
@@ -805,6 +834,13 @@ class Checker {
                             place(slot), name, shownParent, n));
                 return AssetPaths::join(parent, n);
             }
+        if (namesNotUtf8(parent).contains(name, Qt::CaseInsensitive)) {
+            warning(CheckKind::NameEncoding, slot,
+                    u"%1「%2」: フォルダ「%3/%2」の名前が UTF-8 ではなく Windows の文字コード（cp932）のままです。"
+                    u"「%3」で convmv -f cp932 -t utf8 -r --notest * を実行して名前を直してください"_s.arg(
+                        place(slot), name, shownParent));
+            return {};
+        }
         error(CheckKind::MissingFolder, slot,
               u"%1「%2」のフォルダ「%3/%2」がありません"_s.arg(place(slot), name, shownParent));
         return {};
@@ -851,13 +887,33 @@ class Checker {
                 warning(CheckKind::LetterCase, slot,
                         u"%1の「%2」: 「%3」は大文字小文字の違う「%4」しかありません"_s.arg(place(slot), name,
                                                                                             path, *other));
+            } else if (notUtf8Of(g.dir).contains(file, Qt::CaseInsensitive)) {
+                // The file is there, its name in the bytes of another code page.
+                RouteProblem& p = warning(CheckKind::NameEncoding, slot, FileNameNotUtf8);
+                p.text = path;
+                p.a = g.ext;
             } else {
                 RouteProblem& p = error(CheckKind::MissingFile, slot,
                                         files.contains(name) ? FileMissingNameExists : FileMissing);
                 p.text = path;
                 p.a = g.ext;
+                const QStringList& others = notUtf8Of(g.dir);
+                if (!others.isEmpty() && !encodingReported_.contains(g.dir)) {
+                    // A name the route gives differently may still be one of them: said once a folder.
+                    encodingReported_.insert(g.dir);
+                    RouteProblem& w = warning(CheckKind::NameEncoding, slot, FolderNamesNotUtf8);
+                    w.text = g.shown;
+                    w.a = double(others.size());
+                }
             }
         }
+    }
+
+    // The names of a folder that are not UTF-8, read once a check (only for a folder missing a file).
+    const QStringList& notUtf8Of(const QString& dir) {
+        auto it = notUtf8_.find(dir);
+        if (it == notUtf8_.end()) it = notUtf8_.insert(dir, namesNotUtf8(dir));
+        return *it;
     }
 
     void assets(const QString& root) {
@@ -958,6 +1014,8 @@ class Checker {
     QList<QString> headers_;
     const RouteCheckOptions& options_;
     QHash<QString, QStringList> listings_;
+    QHash<QString, QStringList> notUtf8_;
+    QSet<QString> encodingReported_;
     QList<RouteProblem> problems_;
 };
 
@@ -982,6 +1040,58 @@ bool isSpeedLimitCode(qint64 code) {
                                        351, 352, 401, 402, 451, 452, 501, 502, 551, 552, 601, 602};
     static_assert(std::is_sorted(std::begin(codes), std::end(codes)));
     return std::binary_search(std::begin(codes), std::end(codes), code);
+}
+
+bool routeRowHasStation(const RouteDocument& doc, int row) {
+    const Table& t = doc.routeData;
+    if (!t.inRange(row, 10)) return false;
+    const QString& no = t.cell(row, 10);
+    const std::optional<qint32> plain = plainWhole(no);
+    return !t.cell(row, 7).isEmpty() || (plain ? *plain : wholeNumber(no)) != 0;
+}
+
+QList<TimetableTime> timetableTimes(const RouteDocument& doc) {
+    const Table& t = doc.routeData;
+    auto part = [&](int r, int c) -> qint64 {
+        if (!t.inRange(r, c)) return 0;
+        const QString& text = t.cell(r, c);
+        const std::optional<qint32> plain = plainWhole(text);
+        return plain ? *plain : wholeNumber(text);
+    };
+    struct Read {
+        TimetableTime time;
+        bool zero; // 0:00:00
+    };
+    QList<Read> all;
+    for (int r = 1; r <= kRouteRows; ++r)
+        for (bool departure : {false, true}) {
+            const int first = departure ? 4 : 1;
+            const qint64 h = part(r, first), m = part(r, first + 1), s = part(r, first + 2);
+            Read read;
+            read.time.row = r;
+            read.time.departure = departure;
+            read.time.seconds = h * 3600 + m * 60 + s;
+            read.time.inRange = h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
+            read.zero = h == 0 && m == 0 && s == 0;
+            all.append(read);
+        }
+    QList<TimetableTime> times;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Read& read = all[i];
+        if (read.zero) {
+            // Midnight only where a stopping station's other time is given and times stand on
+            // both sides (the other time of its row is one of them).
+            const int r = read.time.row;
+            const Read& other = all[read.time.departure ? i - 1 : i + 1];
+            if (other.zero || !routeRowHasStation(doc, r) || t.cell(r, 9) == u"通過"_s) continue;
+            const auto given = [](const Read& x) { return !x.zero; };
+            const bool before = std::any_of(all.begin(), all.begin() + i, given);
+            const bool after = std::any_of(all.begin() + i + 1, all.end(), given);
+            if (!before || !after) continue;
+        }
+        times.append(read.time);
+    }
+    return times;
 }
 
 QString RouteProblem::message() const {
@@ -1018,6 +1128,20 @@ QString RouteProblem::message() const {
     case StationDistanceNotAboveZero:
         return u"%1が %2 です。駅のある行では前の駅からの距離を 0 より大きく入れてください"_s.arg(
             place, formatReal(p.a));
+    case DistanceWithoutStationRow:
+        return u"%1が %2 ですが、この行には「駅名」も「駅No」もありません（駅のない行は駅として扱われません）"_s.arg(
+            place, formatReal(p.a));
+    case FileNameNotUtf8: {
+        const QString name = p.text.sliced(p.text.lastIndexOf(u'/') + 1).chopped(extText(p.a).size());
+        const QString folder = p.text.first(p.text.lastIndexOf(u'/'));
+        return u"%1の「%2」: 「%3」の名前が UTF-8 ではなく Windows の文字コード（cp932）のままです。"
+               u"フォルダ「%4」で convmv -f cp932 -t utf8 --notest * を実行して名前を直してください"_s.arg(
+                   place, name, p.text, folder);
+    }
+    case FolderNamesNotUtf8:
+        return u"%1: フォルダ「%2」に UTF-8 でない名前が %3 個あります（Windows で作った zip をそのまま展開したものなど）。"
+               u"convmv -f cp932 -t utf8 --notest * をそのフォルダで実行して名前を直してください"_s.arg(
+                   place, p.text, QString::number(qint64(p.a)));
     case DistanceBelowZero:
         return u"%1が %2 です。距離は駅からのメートルで、0 以上です"_s.arg(place, formatReal(p.a));
     case BeyondSection:

@@ -45,6 +45,8 @@ enum class CheckKind : quint8 {
     SectionWithoutImage, // a special section with distances but no track or scenery number
     GradientOrder,       // a gradient distance below the one before it
     NotInList,           // a text that is not one of the values the editor offers for its column
+    DistanceWithoutStation, // a "駅間距離" on a row with neither station name nor station image
+    NameEncoding,        // a name on disk that is not UTF-8 (a Windows zip unpacked as it was)
 };
 
 struct RouteProblem {
@@ -91,6 +93,22 @@ QString severityName(CheckSeverity severity);
 int cellSlot(TableKind table, int oncoming, int row, int col);
 int basicSlot(int field);
 int runningSoundSlot(int oncoming);
+
+// Whether a route-data row (1-36) is a station: it has a "駅名" or a "駅No". Other rows place
+// values along the route but are not stations.
+bool routeRowHasStation(const RouteDocument& doc, int row);
+
+// A time of the timetable as the check reads it.
+struct TimetableTime {
+    int row = 0;            // route-data row (1-36)
+    bool departure = false; // "発" (else "着")
+    qint64 seconds = 0;     // hours * 3600 + minutes * 60 + seconds, whatever the parts hold
+    bool inRange = true;    // every part within 0-23 (hours) or 0-59
+};
+// The given times of the route in file order. 0:00:00 counts as not given (the first arrival, the
+// last departure, a station passed without times), except on a stopping station whose other time
+// is given when given times stand before and after it: there it is midnight.
+QList<TimetableTime> timetableTimes(const RouteDocument& doc);
 
 // True when a whole value is one of the speed-limit codes ("00" to "04", the speeds, the turnouts).
 bool isSpeedLimitCode(qint64 code);

@@ -10,7 +10,8 @@
 //   velmora-route undump JSON OUT   write the route of a dump as a route file
 //   velmora-route chart IN OUT.svg|OUT.png [--size WxH]
 //                                   draw the route diagram of IN (route_diagram.h), 1600x900 unless
-//                                   --size says otherwise
+//                                   --size says otherwise (at most 8192 a side); always on the
+//                                   offscreen platform, so no display is needed
 //
 // Exit status: 0 success, 1 a file was refused (or could not be read or written) or the check found
 // an error, 2 wrong usage.
@@ -21,6 +22,7 @@
 // Adding a command: write one `int commandName(const QStringList& args)` that parses its own
 // arguments and options (returning usageError() on a mistake), and add a line to commands().
 
+#include "desktop/install_folder.h"
 #include "diagram/route_diagram.h"
 #include "routefile/file_problem.h"
 #include "routefile/route_check.h"
@@ -101,7 +103,8 @@ const QList<Command>& commands() {
         {u"undump"_s, u"JSON OUT"_s, u"write the route of the dump JSON to the route file OUT"_s, cmdUndump},
         {u"chart"_s, u"IN OUT.svg|OUT.png [--size WxH]"_s,
          u"draw the route diagram of the route file IN (stations, timetable, height profile, speed "
-         u"limits, special sections along the distance) to OUT; the size defaults to 1600x900"_s,
+         u"limits, special sections along the distance) to OUT; the size defaults to 1600x900 and may be "
+         u"200x150 to 8192x8192"_s,
          cmdChart},
     };
     return list;
@@ -184,8 +187,10 @@ int cmdCheck(const QStringList& args) {
         }
     }
     if (files.size() != 1) return usageError(u"check takes 1 argument(s), got %1"_s.arg(files.size()));
-    if (options.assetRoot && !QFileInfo(*options.assetRoot).isDir())
-        return usageError(u"check: the install folder %1 is not a folder"_s.arg(*options.assetRoot));
+    if (options.assetRoot) {
+        const QString problem = installFolderProblem(*options.assetRoot);
+        if (!problem.isEmpty()) return usageError(u"check: --asset-root: "_s + problem);
+    }
     const QString& in = files[0];
     const ReadResult r = readRouteFile(in);
     if (r.error) {
@@ -252,11 +257,18 @@ int cmdChart(const QStringList& args) {
             files.append(a);
             continue;
         }
-        static const QRegularExpression form(u"^(\\d{1,5})[xX](\\d{1,5})$"_s);
+        static const QRegularExpression form(u"^(\\d{1,9})[xX](\\d{1,9})$"_s);
         const QRegularExpressionMatch m = form.match(value);
         if (!m.hasMatch())
             return usageError(u"chart: --size takes WxH, such as 1600x900, not %1"_s.arg(value));
         size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        if (size.width() < kMinDiagramSize.width() || size.height() < kMinDiagramSize.height() ||
+            size.width() > kMaxDiagramSide || size.height() > kMaxDiagramSide)
+            return usageError(u"chart: --size must be from %1x%2 to %3x%3 (at most %3 pixels a side), not %4"_s
+                                  .arg(kMinDiagramSize.width())
+                                  .arg(kMinDiagramSize.height())
+                                  .arg(kMaxDiagramSide)
+                                  .arg(value));
     }
     if (files.size() != 2) return usageError(u"chart takes 2 argument(s), got %1"_s.arg(files.size()));
     const QString suffix = QFileInfo(files[1]).suffix().toLower();
@@ -281,9 +293,10 @@ int cmdChart(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing needs Qt Gui (fonts), without a display; the other commands need only Qt Core.
+    // Drawing needs Qt Gui (fonts) but never a display: the offscreen platform, whatever the
+    // environment names. The other commands need only Qt Core.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;
-    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (drawing) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
                                                     : std::make_unique<QCoreApplication>(argc, argv);
 #ifdef VELMORA_HAVE_SVG

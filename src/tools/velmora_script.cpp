@@ -1,6 +1,7 @@
 // velmora-script: drives the headless editor with a script of user actions.
 #include "app/script_runner.h"
 #include "assets/asset_paths.h"
+#include "desktop/install_folder.h"
 #include "velmora_version.h"
 
 #include <QCoreApplication>
@@ -31,9 +32,9 @@ const char kUsage[] =
 } // namespace
 
 int main(int argc, char** argv) {
-    // Images are decoded through Qt Gui; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Images are decoded through Qt Gui; no display is needed, nor used, whatever the environment
+    // names: the runner shows no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 #ifdef VELMORA_HAVE_SVG
     velmora::installRouteDiagramSvg();
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
     if (args.size() != 1) {
         err << kUsage;
         return 2;
+    }
+    if (!root.isEmpty()) {
+        const QString problem = velmora::installFolderProblem(root);
+        if (!problem.isEmpty()) {
+            err << "velmora-script: --asset-root: " << problem << '\n';
+            return 2;
+        }
     }
     QTextStream out(stdout);
     velmora::ScriptRunner runner(velmora::AssetPaths::defaultRoot(root), dataDir);

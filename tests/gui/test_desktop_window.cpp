@@ -6,6 +6,7 @@
 #include "app/editor.h"
 #include "app/widgets/main_window.h"
 #include "desktop/file_session.h"
+#include "desktop/install_folder.h"
 #include "routefile/route_file.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
@@ -209,6 +212,59 @@ private slots:
         QVERIFY(!note->isVisible());
         QCOMPARE(win_->editor().combo(u"Combo1"_s).items(), QStringList{u"東線"_s});
         QVERIFY(win_->menuBar()->toolTip().contains(QDir::toNativeSeparators(other.path())));
+    }
+
+    void mistypedInstallFolderNote_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("the next folder in the lookup")
+            << int(AssetRootSource::Chosen) << u"インストールフォルダ「%1」を使っています。"_s;
+        QTest::newRow("the sample folder") << int(AssetRootSource::Sample) << FileSession::sampleNote();
+    }
+
+    void mistypedInstallFolderNote() {
+        // A --asset-root that is no install folder is not used; the note under the command bar
+        // says so until a folder is chosen.
+        QFETCH(int, source);
+        QFETCH(QString, rest);
+        QTemporaryDir tmp;
+        const QString asked = tmp.filePath(u"Velmora4"_s);
+        const QString problem = installFolderProblemNote(asked);
+        QCOMPARE(problem, u"--asset-root のフォルダ「%1」はありません。"_s.arg(QDir::toNativeSeparators(asked)));
+        QVERIFY(QDir().mkpath(asked + u"/列車"_s));
+        QCOMPARE(installFolderProblemNote(asked),
+                 u"--asset-root のフォルダ「%1」には「路線素材」がありません。"_s.arg(QDir::toNativeSeparators(asked)));
+        win_ = std::make_unique<MainWindow>(root_, AssetRootSource(source));
+        win_->setInstallFolderProblem(problem);
+        win_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win_.get()));
+        QWidget* note = win_->findChild<QWidget*>(u"InstallFolderNote"_s);
+        QVERIFY(note->isVisible());
+        QCOMPARE(win_->findChild<QLabel*>(u"InstallFolderNoteText"_s)->text(),
+                 problem + (rest.contains(u"%1"_s) ? rest.arg(QDir::toNativeSeparators(root_)) : rest));
+        QVERIFY(note->width() >= note->sizeHint().width());
+        QVERIFY(QDir().mkpath(asked + u"/路線素材"_s));
+        win_->ui().answerFolderDialog = [&] { return asked; };
+        win_->findChild<QAction*>(u"mnuInstallFolder"_s)->trigger();
+        QVERIFY(!note->isVisible());
+    }
+
+    void commandLineWithoutADisplay() {
+        // --help and --version need no display: a platform that is not there is never asked for.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        for (const QString& option : {u"--help"_s, u"--version"_s}) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(VELMORA_MAKER), {option});
+            QVERIFY(p.waitForFinished(30000));
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 0);
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            QVERIFY2(out.contains(option == u"--help"_s ? u"--asset-root"_s : u"VelmoraMaker"_s), qPrintable(out));
+        }
     }
 
 private:

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
@@ -20,32 +21,53 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+void describe() {
+    QCoreApplication::setApplicationName(u"VelmoraMaker"_s);
+    QCoreApplication::setOrganizationName(u"VelmoraMaker"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"VelmoraMaker"_s);
-    QApplication::setOrganizationName(u"VelmoraMaker"_s);
-    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    // The desktop entry's name, so that the desktop puts the window under its launcher.
-    QGuiApplication::setDesktopFileName(u"velmora-maker"_s);
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Route data editor for Velmora"_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption rootOption(u"asset-root"_s, u"The game's install folder."_s, u"DIR"_s);
     parser.addOption(rootOption);
     const QCommandLineOption dataOption(u"data-dir"_s, u"The folder of recovery files."_s, u"DIR"_s);
     parser.addOption(dataOption);
     parser.addPositionalArgument(u"ROUTE.csv"_s, u"A route file to open."_s, u"[ROUTE.csv]"_s);
+    {
+        // --help and --version are answered before the window's application exists, so without a
+        // display. Other mistakes are found below, once Qt has taken its own options (-platform).
+        QCoreApplication early(argc, argv);
+        describe();
+        parser.parse(early.arguments());
+        if (parser.isSet(helpOption)) parser.showHelp(0);
+        if (parser.isSet(versionOption)) parser.showVersion();
+    }
+    QApplication app(argc, argv);
+    describe();
     parser.process(app);
     const QStringList routes = parser.positionalArguments();
     if (routes.size() > 1) {
         std::fprintf(stderr, "velmora-maker: one route file at most\n");
         return 2;
     }
+    // The desktop entry's name, so that the desktop puts the window under its launcher.
+    QGuiApplication::setDesktopFileName(u"velmora-maker"_s);
 
     velmora::useJapaneseGothicFonts();
     velmora::useQtJapaneseTexts();
-    const velmora::AssetRootChoice root = velmora::findAssetRoot(parser.value(rootOption));
+    // A folder asked for that is no install folder is not taken: the next one in the lookup is, and
+    // the note under the command bar says why.
+    const QString asked = parser.value(rootOption);
+    const QString problem = asked.isEmpty() ? QString() : velmora::installFolderProblemNote(asked);
+    const velmora::AssetRootChoice root = velmora::findAssetRoot(problem.isEmpty() ? asked : QString());
     // Recovery files live in the user's data folder unless another is given.
     const QString dataDir = parser.isSet(dataOption)
                                 ? parser.value(dataOption)
@@ -57,6 +79,10 @@ int main(int argc, char** argv) {
     QObject::connect(&window.zoom(), &velmora::ZoomLevel::changed, &window,
                      [&window, &settings] { window.zoom().save(settings); });
     window.setSoundBackend(std::make_unique<velmora::QtSoundBackend>());
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "velmora-maker: %s\n", qPrintable(velmora::installFolderProblem(asked)));
+        window.setInstallFolderProblem(problem);
+    }
     window.showMaximized();
     if (!routes.isEmpty())
         window.session().openFile(routes.first());

@@ -57,6 +57,9 @@ public:
     ZoomLevel& zoom() { return zoom_; }
     // The scrolling area around the content, for screens smaller than the layout.
     QScrollArea* contentScroll() const { return scroll_; }
+    // Says why the install folder asked for is not the one in use (a mistyped --asset-root) in the
+    // note under the command bar, until another folder is chosen.
+    void setInstallFolderProblem(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<FileSession> session_;
     QMenu* recentMenu_ = nullptr;
     QWidget* installNote_ = nullptr;
+    QString installProblem_;
     std::unique_ptr<SoundBackend> sound_;
     ViewerWindow* viewerWindow_ = nullptr;
     QWidget* area_ = nullptr;

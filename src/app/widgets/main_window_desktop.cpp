@@ -76,12 +76,30 @@ void MainWindow::bindDesktop(QMenu* file, QAction* quitAction) {
     note->adjustSize();
     note->move(160, 4);
     installNote_ = note;
-    connect(&session, &FileSession::installFolderChanged, this, &MainWindow::updateInstallFolderNote);
+    connect(&session, &FileSession::installFolderChanged, this, [this] {
+        // A folder chosen in the window ends what the note said about the one asked for.
+        installProblem_.clear();
+        updateInstallFolderNote();
+    });
+    updateInstallFolderNote();
+}
+
+void MainWindow::setInstallFolderProblem(const QString& text) {
+    installProblem_ = text;
     updateInstallFolderNote();
 }
 
 void MainWindow::updateInstallFolderNote() {
-    installNote_->setVisible(session_->sampleNoteShown());
+    QString note = session_->sampleNoteShown() ? FileSession::sampleNote() : QString();
+    if (!installProblem_.isEmpty())
+        note = installProblem_ + (note.isEmpty() ? u"インストールフォルダ「%1」を使っています。"_s.arg(
+                                                       QDir::toNativeSeparators(editor_->paths().root()))
+                                                 : note);
+    if (auto* label = installNote_->findChild<QLabel*>(u"InstallFolderNoteText"_s); label && label->text() != note) {
+        label->setText(note);
+        installNote_->adjustSize();
+    }
+    installNote_->setVisible(!note.isEmpty());
     installNote_->raise();
     menuBar()->setToolTip(u"インストールフォルダ: %1"_s.arg(QDir::toNativeSeparators(editor_->paths().root())));
 }
