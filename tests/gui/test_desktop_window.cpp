@@ -235,14 +235,17 @@ private slots:
         QCOMPARE(installFolderProblemNote(asked),
                  u"--asset-root のフォルダ「%1」には「路線素材」がありません。"_s.arg(QDir::toNativeSeparators(asked)));
         win_ = std::make_unique<MainWindow>(root_, AssetRootSource(source));
+        win_->resize(1280, 900);
         win_->setInstallFolderProblem(problem);
         win_->show();
         QVERIFY(QTest::qWaitForWindowExposed(win_.get()));
         QWidget* note = win_->findChild<QWidget*>(u"InstallFolderNote"_s);
         QVERIFY(note->isVisible());
         QCOMPARE(win_->findChild<QLabel*>(u"InstallFolderNoteText"_s)->text(),
-                 problem + (rest.contains(u"%1"_s) ? rest.arg(QDir::toNativeSeparators(root_)) : rest));
+                 problem + u'\n' + (rest.contains(u"%1"_s) ? rest.arg(QDir::toNativeSeparators(root_)) : rest));
+        // Whole on the canvas, its button beside the text.
         QVERIFY(note->width() >= note->sizeHint().width());
+        QVERIFY(note->mapTo(win_.get(), QPoint(note->width(), 0)).x() <= win_->width());
         QVERIFY(QDir().mkpath(asked + u"/路線素材"_s));
         win_->ui().answerFolderDialog = [&] { return asked; };
         win_->findChild<QAction*>(u"mnuInstallFolder"_s)->trigger();

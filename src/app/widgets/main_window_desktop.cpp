@@ -92,7 +92,8 @@ void MainWindow::setInstallFolderProblem(const QString& text) {
 void MainWindow::updateInstallFolderNote() {
     QString note = session_->sampleNoteShown() ? FileSession::sampleNote() : QString();
     if (!installProblem_.isEmpty())
-        note = installProblem_ + (note.isEmpty() ? u"インストールフォルダ「%1」を使っています。"_s.arg(
+        // Two lines: the note stands beside the section's title and must not run off the canvas.
+        note = installProblem_ + u'\n' + (note.isEmpty() ? u"インストールフォルダ「%1」を使っています。"_s.arg(
                                                        QDir::toNativeSeparators(editor_->paths().root()))
                                                  : note);
     if (auto* label = installNote_->findChild<QLabel*>(u"InstallFolderNoteText"_s); label && label->text() != note) {
