@@ -3,6 +3,7 @@
 #include "app/editor.h"
 #include "app/window_layout.h"
 #include "help/navigation_controller.h"
+#include "history/history.h"
 #include "routefile/route_file.h"
 
 #include <QMetaObject>
@@ -82,6 +83,8 @@ OverviewModel::OverviewModel(Editor& editor, QObject* parent) : QObject(parent),
             connect(g, &GridControl::doubleClicked, this, &OverviewModel::noteChange);
         }
     }
+    // Commands of the menus (undo, paste, rows) change the route without a control event.
+    connect(&ed_.history(), &History::routeChanged, this, &OverviewModel::noteChange);
     noteChange();
 }
 

@@ -92,6 +92,10 @@ int cellSlot(TableKind table, int oncoming, int row, int col);
 int basicSlot(int field);
 int runningSoundSlot(int oncoming);
 
+// The table whose row a "No" column of the route data names (駅No, 主線路No, the special-track Nos,
+// the near- and far-scenery Nos); nullopt for other columns.
+std::optional<TableKind> referredTable(int col);
+
 // True when a whole value is one of the speed-limit codes ("00" to "04", the speeds, the turnouts).
 bool isSpeedLimitCode(qint64 code);
 
