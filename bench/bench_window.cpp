@@ -17,6 +17,9 @@
 //   bench_window diagram ROOT WORKDIR      the route diagram of the full route repainted in its window
 //   bench_window undo ROOT WORKDIR         undo and then redo of an All Clear of the route table
 //   bench_window recovery ROOT WORKDIR     the UI thread's part of writing the recovery file
+//   bench_window editing ROOT WORKDIR      with the full route loaded: a paste of the whole route
+//                                          table, a row inserted with its references renumbered
+//                                          (route data and station), a find; each until repainted
 //   bench_window viewer ROOT SECONDS       process CPU time of the running Viewer vs wall time
 //   bench_window viewer-latency ROOT       a character typed into a position box until the
 //                                          Viewer's frame that shows it is painted
@@ -32,7 +35,11 @@
 #include "app/widgets/fonts.h"
 #include "app/widgets/grid_view.h"
 #include "app/widgets/main_window.h"
+#include "app/widgets/editing_widgets.h"
 #include "app/widgets/overview_widgets.h"
+#include "editing/table_editing.h"
+#include "editing/table_find.h"
+#include "history/history.h"
 #include "app/widgets/viewer_window.h"
 #include "assets/asset_paths.h"
 #include "overview/overview_model.h"
@@ -1055,6 +1062,115 @@ int slides(const QString& root) {
     return 0;
 }
 
+// ---- spreadsheet editing
+
+int editing(const QString& root, const QString& work) {
+    const QString path = writeFullRoute(work);
+    PaintWatch watch;
+    MainWindow window(root);
+    showAndPaint(window, watch);
+    Editor& ed = window.editor();
+    if (path.isEmpty() || !loadFullRoute(window, watch, path)) {
+        std::fprintf(stderr, "editing: the route was not loaded\n");
+        return 1;
+    }
+    TableEditing& e = ed.editing();
+    GridControl& route = ed.grid(u"MSFlexGrid5"_s);
+    GridControl& station = ed.grid(u"MSFlexGrid3"_s);
+    Table& t = route.table();
+    ed.button(u"Command7(6)"_s).click();
+    settle(watch, watch.paints);
+    // The whole route table as the clipboard holds it.
+    e.selectAll(route);
+    e.setActiveGrid(&route);
+    e.copy();
+    const QString text = e.clipboard().text();
+    const Table full = t;
+
+    double bestPaste = 1e9, bestFloor = 1e9, bestRoute = 1e9, bestStation = 1e9, bestFind = 1e9;
+    for (int rep = 0; rep < 10; ++rep) {
+        // The route-data section in view (the find of the last round went elsewhere).
+        ed.button(u"Command7(6)"_s).click();
+        settle(watch, watch.paints);
+        // Floor: the same cells written straight into the table and repainted.
+        ed.button(u"AllClear(4)"_s).click();
+        settle(watch, watch.paints);
+        CpuTimer f;
+        f.start();
+        int before = watch.paints;
+        t.setDataCells(full);
+        settle(watch, before);
+        bestFloor = std::min(bestFloor, seconds(f));
+
+        ed.button(u"AllClear(4)"_s).click();
+        settle(watch, watch.paints);
+        route.click(1, 1);
+        e.selectAll(route);
+        CpuTimer p;
+        p.start();
+        before = watch.paints;
+        e.paste();
+        const int painted = settle(watch, before);
+        if (painted == 0 || !t.sameCells(full)) {
+
+            std::fprintf(stderr, "editing: the paste did not give the table back\n");
+            return 1;
+        }
+        bestPaste = std::min(bestPaste, seconds(p));
+
+        // An insert needs an empty last row: emptied first (not timed), undone after.
+        for (GridControl* g : {&route, &station}) {
+            const int last = g->table().rows() - 1;
+            g->click(last, 0);
+            e.setActiveGrid(g);
+            e.deleteRange();
+            if (g == &route) {
+                // The last section's column of every oncoming table belongs to the last row too.
+                History::Scope one(ed.history());
+                for (int k = 0; k < kOncomingTables; ++k) {
+                    GridControl& o = ed.grid(Editor::element(u"MSFlexGrid1"_s, k));
+                    e.select(o, 1, 44, 10, 44);
+                    e.deleteRange();
+                }
+            }
+            g->click(2, 0);
+            settle(watch, watch.paints);
+            CpuTimer i;
+            i.start();
+            before = watch.paints;
+            if (!e.insertRow(*g, 2) || settle(watch, before) == 0) {
+                std::fprintf(stderr, "editing: the insert was refused\n");
+                return 1;
+            }
+            (g == &route ? bestRoute : bestStation) = std::min(g == &route ? bestRoute : bestStation, seconds(i));
+            ed.undo();
+            ed.undo();
+            if (g == &route) ed.undo();
+            settle(watch, watch.paints);
+        }
+
+        // Find: every table, the basic settings and the running sounds, and the jump repainted.
+        TableFind& find = window.findChild<EditingWidgets*>(u"editing"_s)->find();
+        CpuTimer s;
+        s.start();
+        before = watch.paints;
+        const int n = find.find(u"駅名3"_s);
+        settle(watch, before);
+        if (n == 0) {
+            std::fprintf(stderr, "editing: find found nothing\n");
+            return 1;
+        }
+        bestFind = std::min(bestFind, seconds(s));
+    }
+    std::printf("INFO editing: paste of 36x98 cells %.2f ms (the same cells written directly and repainted %.2f ms); "
+                "insert of a route row %.2f ms, of a station row %.2f ms; find %.2f ms; each with its repaint\n",
+                bestPaste * 1e3, bestFloor * 1e3, bestRoute * 1e3, bestStation * 1e3, bestFind * 1e3);
+    result("paste", bestPaste, 1.0 / 60.0);
+    result("insert-row", std::max(bestRoute, bestStation), 1.0 / 60.0);
+    result("find", bestFind, 1.0 / 60.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1073,11 +1189,12 @@ int main(int argc, char** argv) {
     if (mode == u"diagram"_s && args.size() == 3) return diagram(args[1], args[2]);
     if (mode == u"undo"_s && args.size() == 3) return undoRedo(args[1], args[2]);
     if (mode == u"recovery"_s && args.size() == 3) return recovery(args[1], args[2]);
+    if (mode == u"editing"_s && args.size() == 3) return editing(args[1], args[2]);
     if (mode == u"memory-floor"_s) return memoryFloor();
     if (mode == u"memory"_s && args.size() == 2) return memory(args[1]);
     if (mode == u"slides"_s && args.size() == 2) return slides(args[1]);
     std::fprintf(stderr, "usage: bench_window "
-                         "startup-floor|startup|scans|loadsave|wheel|zoom|diagram|undo|recovery|viewer|"
+                         "startup-floor|startup|scans|loadsave|wheel|zoom|diagram|undo|recovery|editing|viewer|"
                          "viewer-latency|memory-floor|memory|slides|"
                          "make-scan-root ...\n");
     return 2;

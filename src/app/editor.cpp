@@ -2,6 +2,7 @@
 
 #include "app/window_layout.h"
 #include "assets/asset_controller.h"
+#include "editing/table_editing.h"
 #include "entry/entry_controller.h"
 #include "help/help_controller.h"
 #include "help/navigation_controller.h"
@@ -34,6 +35,7 @@ Editor::Editor(EditorUi& ui, const QString& assetRoot, QObject* parent)
     sound_ = std::make_unique<SoundController>(*this);
     navigation_ = std::make_unique<NavigationController>(*this);
     help_ = std::make_unique<HelpController>(*this);
+    editing_ = std::make_unique<TableEditing>(*this);
     for (int i = 0; i < 6; ++i)
         connect(&button(element(u"AllClear"_s, i)), &Button::clicked, this, [this, i] { allClearClick(i); });
     connect(&button(u"Command6"_s), &Button::clicked, this, [this] {

@@ -26,6 +26,7 @@ class Viewer;
 class History;
 class RecoveryStore;
 class FileWatch;
+class TableEditing;
 
 // The main window without its widgets: it owns the controls (whose texts hold the basic
 // settings), the route tables behind the grids, the entry state, the Viewer scene and the
@@ -139,6 +140,8 @@ public:
     SoundController& sound() { return *sound_; }
     NavigationController& navigation() { return *navigation_; }
     HelpController& help() { return *help_; }
+    // Spreadsheet editing of the tables: ranges, clipboard, rows.
+    TableEditing& editing() { return *editing_; }
     // The backend the sound preview plays through; the window installs a real one.
     void setSoundBackend(SoundBackend* backend);
 
@@ -173,6 +176,7 @@ private:
     std::unique_ptr<SoundController> sound_;
     std::unique_ptr<NavigationController> navigation_;
     std::unique_ptr<HelpController> help_;
+    std::unique_ptr<TableEditing> editing_;
     std::unique_ptr<History> history_;
     std::unique_ptr<RecoveryStore> recovery_;
     std::unique_ptr<FileWatch> fileWatch_;

@@ -12,6 +12,10 @@
 //         | selectedlimit | oncoming | focus | progress | help | simplehelp | canvas | panels
 //         | viewer [FIELD...] | problems | modified | title
 //   goto problem K (1-based, as print problems counts)   chart "PATH.svg|PATH.png"
+//   Editing the tables: select GRID R1 C1 R2 C2 (a drag: R1 C1 clicked unless current)   copy   cut
+//   paste   delete   fill down   clipboard "TEXT" (\t \r \n \" \\ escapes)   insert row GRID R
+//   delete row GRID R   move row GRID R up|down   find "TEXT"   find next|previous
+//   print clipboard | range GRID | find
 //   Output: MSG TITLE ICON TEXT, ASK TITLE TEXT -> yes|no, ASK VelmoraMaker 変更を保存しますか？ ->
 //   save|discard|cancel, FILE open|save -> PATH|cancel, VIEWER Main|IndexLoad,
 //   SOUND prepare|play CHANNEL [PATH], and the printed values.
@@ -25,6 +29,8 @@
 #include "app/editor.h"
 #include "diagram/route_diagram.h"
 #include "document/route_document.h"
+#include "editing/table_editing.h"
+#include "editing/table_find.h"
 #include "overview/overview_model.h"
 #include "viewer/viewer.h"
 
@@ -54,6 +60,20 @@ QString escapeLineBreaks(QString text) {
     return text;
 }
 
+// The escapes of a scripted clipboard or find text: \t, \r, \n, \" and \\.
+QString unescape(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar e = text[++i];
+        out += e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'n' ? QChar(u'\n') : e;
+    }
+    return out;
+}
+
 QString channelName(SoundChannel c) {
     switch (c) {
     case SoundChannel::Train: return u"Train"_s;
@@ -73,6 +93,7 @@ ScriptRunner::ScriptRunner(const QString& assetRoot, const QString& dataDir) : a
 }
 
 ScriptRunner::~ScriptRunner() {
+    find_.reset();
     overview_.reset(); // before the editor it watches
 }
 
@@ -112,7 +133,10 @@ std::optional<QStringList> ScriptRunner::tokenize(const QString& line) {
         if (i >= n)
             break;
         if (line[i] == u'"') {
-            const qsizetype end = line.indexOf(u'"', i + 1);
+            // A quote after a backslash stays inside the text.
+            qsizetype end = line.indexOf(u'"', i + 1);
+            while (end > 0 && line[end - 1] == u'\\')
+                end = line.indexOf(u'"', end + 1);
             if (end < 0)
                 return std::nullopt;
             words.append(line.mid(i, end - i + 1));
@@ -342,6 +366,54 @@ void ScriptRunner::execute(const QStringList& w) {
         } else {
             fail(w[1] + u" cannot be clicked"_s);
         }
+    } else if (cmd == u"select" && qobject_cast<GridControl*>(editor_->control(w.value(1)))) {
+        need(6);
+        auto* g = qobject_cast<GridControl*>(controlAt(1));
+        const int r1 = intArg(2), c1 = intArg(3), r2 = intArg(4), c2 = intArg(5);
+        if (!g->table().inRange(r1, c1) || !g->table().inRange(r2, c2))
+            fail(u"no cell"_s);
+        editor_->editing().select(*g, r1, c1, r2, c2);
+    } else if (cmd == u"copy" || cmd == u"cut" || cmd == u"paste" || (cmd == u"delete" && w.size() == 1)) {
+        TableEditing& e = editor_->editing();
+        if (!e.activeGrid())
+            fail(u"no grid clicked or selected yet"_s);
+        cmd == u"copy" ? e.copy() : cmd == u"cut" ? e.cut() : cmd == u"paste" ? e.paste() : e.deleteRange();
+    } else if (cmd == u"fill") {
+        if (w.value(1) != u"down")
+            fail(u"fill down"_s);
+        if (!editor_->editing().activeGrid())
+            fail(u"no grid clicked or selected yet"_s);
+        editor_->editing().fillDown();
+    } else if (cmd == u"clipboard") {
+        need(2);
+        editor_->editing().clipboard().setText(unescape(textArg(w[1])));
+    } else if ((cmd == u"insert" || cmd == u"delete" || cmd == u"move") && w.value(1) == u"row") {
+        need(cmd == u"move" ? 5 : 4);
+        auto* g = qobject_cast<GridControl*>(controlAt(2));
+        if (!g)
+            fail(w[2] + u" is not a grid"_s);
+        const int r = intArg(3);
+        if (r < 1 || r >= g->table().rows())
+            fail(u"no row "_s + w[3]);
+        TableEditing& e = editor_->editing();
+        if (cmd == u"insert")
+            e.insertRow(*g, r);
+        else if (cmd == u"delete")
+            e.deleteRow(*g, r);
+        else if (w[4] == u"up" || w[4] == u"down")
+            e.moveRow(*g, r, w[4] == u"up" ? -1 : 1);
+        else
+            fail(u"move row GRID R up|down"_s);
+    } else if (cmd == u"find") {
+        need(2);
+        if (!find_)
+            find_ = std::make_unique<TableFind>(*editor_, overview());
+        if (w[1] == u"next" || w[1] == u"previous")
+            w[1] == u"next" ? find_->next() : find_->previous();
+        else
+            find_->find(unescape(textArg(w[1])));
+        emitLine(u"find: "_s + find_->status() +
+                 (find_->currentPlace().isEmpty() ? QString() : u" "_s + find_->currentPlace()));
     } else if (cmd == u"select") {
         need(2);
         auto* l = qobject_cast<ListBox*>(controlAt(1));
@@ -440,6 +512,18 @@ void ScriptRunner::print(const QStringList& w) {
         fail(u"print what?"_s);
     const QString what = w[1];
     const EntryState& e = editor_->entry();
+    if (what == u"clipboard") {
+        emitLine(u"clipboard: "_s + jsonString(editor_->editing().clipboard().text()));
+        return;
+    }
+    if (what == u"range") {
+        auto* g = qobject_cast<GridControl*>(editor_->control(w.value(2)));
+        if (!g)
+            fail(u"print range GRID"_s);
+        const CellRange r = editor_->editing().range(*g);
+        emitLine(u"range %1: %2 %3 %4 %5"_s.arg(w[2]).arg(r.top).arg(r.left).arg(r.bottom).arg(r.right));
+        return;
+    }
     if (what == u"fillrow") {
         if (w.size() < 4)
             fail(u"print fillrow GRID COL"_s);

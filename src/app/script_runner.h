@@ -16,6 +16,7 @@ namespace velmora {
 
 class Editor;
 class OverviewModel;
+class TableFind;
 
 // Drives the headless editor with a script of user actions, one per line, and prints
 // what the user would see. Tests use it for scenario cases; anyone can use it to check
@@ -74,6 +75,7 @@ private:
     QString assetRoot_;
     std::unique_ptr<Editor> editor_;
     std::unique_ptr<OverviewModel> overview_;
+    std::unique_ptr<TableFind> find_;
     QTextStream* out_ = nullptr;
     std::deque<bool> answers_;
     // The save question has its own queue: a script may queue its answer before a load or a

@@ -22,6 +22,13 @@ int startCol(int limit) {
 
 } // namespace
 
+QStringList BoxEntry::boxesOf(TableKind table) const {
+    QStringList names;
+    for (const Box& b : boxes_)
+        if (b.table == table) names.append(b.name);
+    return names;
+}
+
 BoxEntry::BoxEntry(Editor& editor) : ed_(editor) {
     using R = Box::Reset;
     const auto el = &Editor::element;

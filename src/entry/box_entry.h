@@ -20,6 +20,8 @@ class BoxEntry : public QObject {
 
     // The route-data box that edits a column, or an empty name (Text21 is not among them).
     QString routeBoxOf(int col) const;
+    // The boxes that write cells of a table (their BoxRows name its rows).
+    QStringList boxesOf(TableKind table) const;
     // Gives a box the keyboard focus and empties it; the editor's own change, never checked again.
     void focusAndEmpty(const QString& box);
 

@@ -39,6 +39,19 @@ void EntryState::setBoxRow(const QString& textBox, int row, int oncoming) {
     boxRows_.insert(boxKey(textBox, oncoming), row);
 }
 
+void EntryState::remapRows(TableKind table, int oncoming, int cols, const QStringList& boxes,
+                           const std::function<int(int)>& f) {
+    for (int c = 1; c < cols; ++c) {
+        const quint32 key = fillKey(table, c, oncoming);
+        fillRows_.insert(key, f(fillRows_.value(key, 1)));
+        if (table == TableKind::Oncoming && c == 9) c = 44; // the station columns share one row
+    }
+    for (const QString& box : boxes) {
+        const QString key = boxKey(box, oncoming);
+        boxRows_.insert(key, f(boxRows_.value(key, 1)));
+    }
+}
+
 void EntryState::reset() {
     *this = EntryState();
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 namespace velmora {
@@ -49,6 +50,11 @@ struct EntryState {
     int boxRow(const QString& textBox, int oncoming = -1) const;
     void setBoxRow(const QString& textBox, int row, int oncoming = -1);
     static bool isOncomingBox(const QString& textBox);
+
+    // Rows follow an insert, delete or move of rows in one table: every FillRow of the table (of
+    // oncoming table oncoming) and the BoxRow of each of boxes (for an oncoming table, its set)
+    // becomes f(row), the ones still at their start value 1 included.
+    void remapRows(TableKind table, int oncoming, int cols, const QStringList& boxes, const std::function<int(int)>& f);
 
     // Back to the start values of a freshly started editor.
     void reset();

@@ -4,6 +4,7 @@
 #include "app/window_layout.h"
 #include "assets/asset_controller.h"
 #include "help/navigation_controller.h"
+#include "history/history.h"
 #include "routefile/route_file.h"
 
 #include "assets/asset_paths.h"
@@ -91,6 +92,8 @@ OverviewModel::OverviewModel(Editor& editor, QObject* parent) : QObject(parent),
             connect(g, &GridControl::doubleClicked, this, &OverviewModel::noteChange);
         }
     }
+    // Commands of the menus (undo, paste, rows) change the route without a control event.
+    connect(&ed_.history(), &History::routeChanged, this, &OverviewModel::noteChange);
     noteChange();
 }
 

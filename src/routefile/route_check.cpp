@@ -228,17 +228,6 @@ QString placeName(int slot, const QString& header) {
     return u"%1%2ID %3 の「%4」"_s.arg(section, gap, QString::number(id), column);
 }
 
-// The table whose row a "No" column of the route data names; nullopt for other columns.
-std::optional<TableKind> referredTable(int col) {
-    if (col == 10) return TableKind::Station;
-    if (col == 15 || (col >= 28 && col <= 37 && (col - 28) % 3 == 0)) return TableKind::Track;
-    if (col == 40 || col == 41 || (col >= 42 && col <= 57 && (col - 42) % 4 < 2))
-        return TableKind::NearScenery;
-    if (col == 58 || col == 59 || (col >= 60 && col <= 75 && (col - 60) % 4 < 2))
-        return TableKind::FarScenery;
-    return std::nullopt;
-}
-
 // The value of a text of ASCII digits (at most nine) after an optional "-": what numberOfText and
 // wholeValue give for it; nullopt for any other text.
 std::optional<qint32> plainWhole(const QString& text) {
@@ -1020,6 +1009,16 @@ class Checker {
 };
 
 } // namespace
+
+std::optional<TableKind> referredTable(int col) {
+    if (col == 10) return TableKind::Station;
+    if (col == 15 || (col >= 28 && col <= 37 && (col - 28) % 3 == 0)) return TableKind::Track;
+    if (col == 40 || col == 41 || (col >= 42 && col <= 57 && (col - 42) % 4 < 2))
+        return TableKind::NearScenery;
+    if (col == 58 || col == 59 || (col >= 60 && col <= 75 && (col - 60) % 4 < 2))
+        return TableKind::FarScenery;
+    return std::nullopt;
+}
 
 int cellSlot(TableKind table, int oncoming, int row, int col) {
     return slotOf(table, oncoming, row, col);

@@ -110,6 +110,10 @@ struct TimetableTime {
 // is given when given times stand before and after it: there it is midnight.
 QList<TimetableTime> timetableTimes(const RouteDocument& doc);
 
+// The table whose row a "No" column of the route data names (駅No, 主線路No, the special-track Nos,
+// the near- and far-scenery Nos); nullopt for other columns.
+std::optional<TableKind> referredTable(int col);
+
 // True when a whole value is one of the speed-limit codes ("00" to "04", the speeds, the turnouts).
 bool isSpeedLimitCode(qint64 code);
 

@@ -184,8 +184,16 @@ class Writer {
             if constexpr (kWrite) put(formatReal(v).toLatin1());
             return true;
         }
-        case RouteSlotKind::Cell: {
-            const QString& text = doc_.table(s.table, s.oncoming).cell(s.row, s.col);
+        case RouteSlotKind::Cell:
+            return writeCell(index, s, doc_.table(s.table, s.oncoming).cell(s.row, s.col));
+        }
+        return true;
+    }
+
+  public:
+    // One cell's value as it would be written into slot s (the text need not be the document's).
+    bool writeCell(int index, const RouteFileSlot& s, const QString& text) {
+        {
             if (s.type == RouteFieldType::Text) return writeText(index, s, text);
             if (writePlainWhole(text)) return true;
             const auto v = wholeValue(text);
@@ -198,10 +206,9 @@ class Writer {
             if constexpr (kWrite) put(QByteArray::number(*v));
             return true;
         }
-        }
-        return true;
     }
 
+  private:
     bool writeText(int index, const RouteFileSlot& s, const QString& text) {
         // Written straight into the output: at most two bytes a character and the two quotes.
         const qsizetype n = text.size();
@@ -727,6 +734,15 @@ WriteResult writeRouteFile(const RouteDocument& doc) {
     else
         r.bytes = w.bytes();
     return r;
+}
+
+std::optional<RouteFileError> cellValueProblem(const RouteDocument& doc, int index, const QString& text) {
+    if (index < 0 || index >= routeFileSlots().size() || routeFileSlots()[index].kind != RouteSlotKind::Cell)
+        return std::nullopt;
+    Writer<false> w(doc);
+    w.writeCell(index, routeFileSlots()[index], text);
+    if (w.problems().isEmpty()) return std::nullopt;
+    return w.problems().first();
 }
 
 QList<RouteFileError> routeFileProblems(const RouteDocument& doc) {

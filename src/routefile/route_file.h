@@ -126,6 +126,10 @@ WriteResult writeRouteFile(const RouteDocument& doc);
 // can be written. Judged by the writer's own rules without building the bytes.
 QList<RouteFileError> routeFileProblems(const RouteDocument& doc);
 
+// Why a text cannot stand in the table cell of slot (an index into routeFileSlots()), by the
+// writer's own rules and with its message naming the cell; nullopt when it can.
+std::optional<RouteFileError> cellValueProblem(const RouteDocument& doc, int slot, const QString& text);
+
 // Writes the document to path through QSaveFile: either the whole new file replaces the old one or
 // nothing changes. nullopt on success.
 std::optional<RouteFileError> saveRouteFile(const RouteDocument& doc, const QString& path);

@@ -4,6 +4,7 @@
 #include "app/widgets/table_model.h"
 #include "app/widgets/twips.h"
 #include "document/table.h"
+#include "editing/table_editing.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -11,13 +12,18 @@
 #include <QtMath>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
 #include <limits>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
@@ -189,6 +195,7 @@ GridTableView* GridView::makeView() {
     // Tab leaves the grid for the next control; the other keys are the grid's own.
     v->setTabKeyNavigation(false);
     v->installEventFilter(this);
+    v->viewport()->installEventFilter(this);
     return v;
 }
 
@@ -412,7 +419,12 @@ void GridView::showCurrentCell(int row, int col) {
     const QModelIndex cell = row < 1 ? QModelIndex() : model_->index(row - 1, col);
     // The table reports its current cell after every batch; the selection is only touched when
     // the cell actually moved.
-    const QItemSelection wanted = cell.isValid() ? QItemSelection(cell, cell) : QItemSelection();
+    QItemSelection wanted = cell.isValid() ? QItemSelection(cell, cell) : QItemSelection();
+    if (editing_ && cell.isValid()) {
+        const CellRange r = editing_->range(control_);
+        wanted = QItemSelection(model_->index(r.top - 1, r.left), model_->index(r.bottom - 1, r.right));
+        if (row >= 1 && col == 0) wanted.select(cell, cell);
+    }
     if (sel->currentIndex() == cell && sel->selection() == wanted)
         return;
     // A move made by the editor: the views read the selection when they paint, so a repaint is
@@ -420,19 +432,186 @@ void GridView::showCurrentCell(int row, int col) {
     // the changed region and check for editors and scrolling on every move (14 grids at a save).
     {
         const QSignalBlocker quiet(sel);
-        if (cell.isValid())
-            sel->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
-        else
+        if (cell.isValid()) {
+            sel->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+            sel->select(wanted, QItemSelectionModel::ClearAndSelect);
+        } else {
             sel->clear();
+        }
     }
     frozen_->viewport()->update();
     main_->viewport()->update();
 }
 
+void GridView::setEditing(TableEditing* editing) {
+    editing_ = editing;
+    connect(editing_, &TableEditing::rangeChanged, this, [this](GridControl* g) {
+        if (g == &control_ && isBuilt()) showCurrentCell(control_.table().row(), control_.table().col());
+    });
+}
+
+namespace {
+enum GridCommand { CmdCut, CmdCopy, CmdPaste, CmdDelete, CmdSelectAll, CmdFillDown, CmdMoveUp, CmdMoveDown };
+} // namespace
+
+int GridView::commandOf(const QKeyEvent* k) {
+    const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->matches(QKeySequence::Cut)) return CmdCut;
+    if (k->matches(QKeySequence::Copy)) return CmdCopy;
+    if (k->matches(QKeySequence::Paste)) return CmdPaste;
+    if (k->matches(QKeySequence::SelectAll)) return CmdSelectAll;
+    if (k->key() == Qt::Key_Delete && mods == Qt::NoModifier) return CmdDelete;
+    if (k->key() == Qt::Key_D && mods == Qt::ControlModifier) return CmdFillDown;
+    if (k->key() == Qt::Key_Up && mods == Qt::AltModifier) return CmdMoveUp;
+    if (k->key() == Qt::Key_Down && mods == Qt::AltModifier) return CmdMoveDown;
+    return -1;
+}
+
+void GridView::runCommand(int command) {
+    TableEditing& e = *editing_;
+    e.setActiveGrid(&control_);
+    const int row = control_.table().row();
+    switch (command) {
+    case CmdCut: e.cut(); break;
+    case CmdCopy: e.copy(); break;
+    case CmdPaste: e.paste(); break;
+    case CmdDelete: e.deleteRange(); break;
+    case CmdSelectAll: e.selectAll(control_); break;
+    case CmdFillDown: e.fillDown(); break;
+    case CmdMoveUp: e.moveRow(control_, row, -1); break;
+    case CmdMoveDown: e.moveRow(control_, row, 1); break;
+    default: break;
+    }
+    if (command == CmdMoveUp || command == CmdMoveDown) scrollToCurrent();
+}
+
+const QStringList& GridView::contextActions() {
+    static const QStringList names = {u"mnuCut"_s,       u"mnuCopy"_s,      u"mnuPaste"_s,      u"mnuDelete"_s,
+                                      u"mnuSelectAll"_s, u"mnuFillDown"_s,  QString(),           u"mnuInsertRow"_s,
+                                      u"mnuDeleteRow"_s, u"mnuMoveRowUp"_s, u"mnuMoveRowDown"_s};
+    return names;
+}
+
+void GridView::contextMenu(int row, int col, const QPoint& globalPos) {
+    if (!editing_) return;
+    // A right click outside the range clicks its cell first, as a left click would.
+    const Table& t = control_.table();
+    const bool onAnchorRow = col == 0 && t.col() == 0 && t.row() == row;
+    if (row >= 1 && !editing_->range(control_).contains(row, col) && !onAnchorRow) control_.click(row, col);
+    editing_->setActiveGrid(&control_);
+    QMenu menu(this);
+    for (const QString& name : contextActions()) {
+        if (name.isEmpty()) {
+            menu.addSeparator();
+        } else if (auto* a = window()->findChild<QAction*>(name)) {
+            menu.addAction(a);
+        }
+    }
+    if (!menu.isEmpty()) menu.exec(globalPos);
+}
+
+QModelIndex GridView::indexAtGlobal(const QPoint& global) const {
+    for (QTableView* v : {static_cast<QTableView*>(frozen_), static_cast<QTableView*>(main_)}) {
+        if (!v->isVisible()) continue;
+        const QPoint p = v->viewport()->mapFromGlobal(global);
+        if (v->viewport()->rect().contains(p)) return v->indexAt(p);
+    }
+    return {};
+}
+
+bool GridView::rangeMouse(QObject* viewport, QEvent* e) {
+    if (e->type() == QEvent::ContextMenu) {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        const QModelIndex i = c->reason() == QContextMenuEvent::Mouse ? indexAtGlobal(c->globalPos()) : QModelIndex();
+        const Table& t = control_.table();
+        contextMenu(i.isValid() ? i.row() + 1 : t.row(), i.isValid() ? i.column() : t.col(), c->globalPos());
+        return true;
+    }
+    if (!editing_) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    const QPoint global = static_cast<QWidget*>(viewport)->mapToGlobal(m->position().toPoint());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (m->button() != Qt::LeftButton) return false;
+        dragging_ = false;
+        pressed_ = indexAtGlobal(global);
+        if (!(m->modifiers() & Qt::ShiftModifier) || !pressed_.isValid()) return false;
+        // Shift+click: the range runs from the current cell to here; the current cell stays.
+        editing_->extendTo(control_, pressed_.row() + 1, pressed_.column());
+        pressed_ = QModelIndex();
+        main_->setFocus(Qt::MouseFocusReason);
+        return true;
+    case QEvent::MouseMove: {
+        if (!(m->buttons() & Qt::LeftButton) || !pressed_.isValid()) return false;
+        const QModelIndex at = indexAtGlobal(global);
+        if (!at.isValid() || (at == pressed_ && !dragging_)) return true;
+        if (!dragging_) {
+            // A drag starts as a click on its first cell, which becomes the range's anchor.
+            dragging_ = true;
+            const Table& t = control_.table();
+            if (t.row() != pressed_.row() + 1 || t.col() != pressed_.column())
+                control_.click(pressed_.row() + 1, pressed_.column());
+        }
+        editing_->extendTo(control_, at.row() + 1, at.column());
+        main_->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        dragging_ = false;
+        pressed_ = QModelIndex();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool GridView::rangeKey(QKeyEvent* key) {
+    if (!editing_ || !(key->modifiers() & Qt::ShiftModifier) || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    int rows = 0, cols = 0;
+    switch (key->key()) {
+    case Qt::Key_Up: rows = -1; break;
+    case Qt::Key_Down: rows = 1; break;
+    case Qt::Key_Left: cols = -1; break;
+    case Qt::Key_Right: cols = 1; break;
+    default: return false;
+    }
+    editing_->extendBy(control_, rows, cols);
+    // The far corner comes into view.
+    const CellRange r = editing_->range(control_);
+    const Table& t = control_.table();
+    const int row = t.row() == r.bottom ? r.top : r.bottom;
+    const int col = t.col() == r.right ? r.left : r.right;
+    if (!main_->isColumnHidden(col)) main_->scrollTo(model_->index(row - 1, col), QAbstractItemView::EnsureVisible);
+    return true;
+}
+
 bool GridView::eventFilter(QObject* watched, QEvent* e) {
+    if (main_ && (watched == main_->viewport() || watched == frozen_->viewport())) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+            return rangeMouse(watched, e) || QFrame::eventFilter(watched, e);
+        default:
+            return QFrame::eventFilter(watched, e);
+        }
+    }
+    if ((watched == main_ || watched == frozen_) && editing_ && e->type() == QEvent::ShortcutOverride &&
+        commandOf(static_cast<QKeyEvent*>(e)) >= 0) {
+        // The editing keys are the grid's while it has the focus.
+        e->accept();
+        return true;
+    }
     if (e->type() != QEvent::KeyPress || (watched != main_ && watched != frozen_))
         return QFrame::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
+    if (const int command = editing_ ? commandOf(key) : -1; command >= 0) {
+        runCommand(command);
+        return true;
+    }
+    if (rangeKey(key)) return true;
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     GridControl::Key move = GridControl::Key::Up;
     switch (key->key()) {

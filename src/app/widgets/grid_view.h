@@ -4,12 +4,14 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QFrame>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 namespace velmora {
 
 class GridControl;
 class TableModel;
+class TableEditing;
 
 // A QTableView that lets its owner bring its scroll ranges up to date at once.
 class GridTableView : public QTableView {
@@ -55,6 +57,14 @@ public:
     // nullptr when the column is not shown.
     QTableView* viewOf(int col) const;
     QRect cellRect(int row, int col) const;
+
+    // Spreadsheet editing: the grid shows the range of editing as its selection; a Shift+click, a
+    // drag and Shift+arrow keys make ranges; the editing keys (Ctrl+C, Ctrl+X, Ctrl+V, Delete,
+    // Ctrl+A, Ctrl+D, Alt+Up, Alt+Down) are the grid's while it has the focus, so that a box or a
+    // list keeps its own; the context menu offers the window's editing actions.
+    void setEditing(TableEditing* editing);
+    // The object names of the window's actions that the context menu shows (a null name: a line).
+    static const QStringList& contextActions();
 
     // Draws the grid at a zoom factor: column widths and row heights are the layout's times f.
     void setZoom(double f);
@@ -110,6 +120,16 @@ private:
     GridTableView* frozen_ = nullptr;
     GridTableView* main_ = nullptr;
     bool applying_ = false;
+    bool rangeMouse(QObject* viewport, QEvent* e);
+    bool rangeKey(QKeyEvent* key);
+    // The editing command of a key (-1: none) and running it on this grid.
+    static int commandOf(const QKeyEvent* key);
+    void runCommand(int command);
+    void contextMenu(int row, int col, const QPoint& globalPos);
+    QModelIndex indexAtGlobal(const QPoint& global) const;
+    TableEditing* editing_ = nullptr;
+    QPersistentModelIndex pressed_;
+    bool dragging_ = false;
     int lastFixed_ = -1;
     int lastLeft_ = -1;
 };

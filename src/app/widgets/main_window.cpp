@@ -1,6 +1,7 @@
 #include "app/widgets/main_window.h"
 
 #include "app/editor.h"
+#include "app/widgets/editing_widgets.h"
 #include "app/widgets/grid_view.h"
 #include "app/widgets/help_windows.h"
 #include "app/widgets/owned_window.h"
@@ -82,7 +83,7 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
 
     viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
     // The problems panel, the route diagram and their "表示" items.
-    new OverviewWidgets(*this, *editor_);
+    auto* overview = new OverviewWidgets(*this, *editor_);
 
     ui_.onFocus = [this](const QString& name) { binder_->focus(name); };
     ui_.onHelpWindow = [this] { showHelpTextWindow(helpWindow(), editor_->helpText); };
@@ -93,6 +94,8 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
 
     editor_->formLoad();
     bindHistory();
+    // Ranges, the clipboard, rows and find: the 編集 menu after undo and redo, and the find bar.
+    new EditingWidgets(*this, *editor_, overview->model());
     // The recovery question comes once the window is up.
     QTimer::singleShot(0, this, [this] {
         if (!ended_)

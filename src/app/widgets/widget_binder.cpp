@@ -4,6 +4,7 @@
 #include "app/editor.h"
 #include "app/widgets/control_widgets.h"
 #include "app/widgets/grid_view.h"
+#include "editing/table_editing.h"
 #include "app/widgets/twips.h"
 #include "app/window_layout.h"
 
@@ -152,7 +153,11 @@ QWidget* WidgetBinder::create(const QString& name) {
         return w;
     }
     case ControlKind::Button: return new ButtonWidget(*static_cast<Button*>(c));
-    case ControlKind::Grid: return new GridView(*static_cast<GridControl*>(c));
+    case ControlKind::Grid: {
+        auto* g = new GridView(*static_cast<GridControl*>(c));
+        g->setEditing(&editor_.editing());
+        return g;
+    }
     case ControlKind::Picture: {
         const bool twips = name == u"Picture1"_s || name == u"Picture2"_s;
         auto* w = new PictureWidget(*static_cast<Picture*>(c), twips);

@@ -1,0 +1,116 @@
+#pragma once
+
+// Editing the tables as a spreadsheet: ranges of cells, copy, cut and paste as tab-separated text
+// (with any other program through the clipboard), emptying a range, filling down, and inserting,
+// deleting and moving rows with the references to them following. Each command that changes the
+// route is one undo step. The window only binds keys, menus and the context menu to these.
+//
+// A range is kept per grid and anchored at the grid's current cell, which stays the cell the
+// clicks, FillRows and BoxRows work with: a single click moves the current cell and so collapses
+// the range to it, exactly as before ranges existed. A current cell in the ID column stands for its
+// whole row.
+
+#include "document/route_document.h"
+#include "editing/tsv.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <memory>
+
+namespace velmora {
+
+class Editor;
+class GridControl;
+struct RowMap;
+
+// Rows and columns of a table, both ends included.
+struct CellRange {
+    int top = 1;
+    int left = 1;
+    int bottom = 1;
+    int right = 1;
+    int rowCount() const { return bottom - top + 1; }
+    int colCount() const { return right - left + 1; }
+    bool contains(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
+    bool operator==(const CellRange&) const = default;
+};
+
+// Where copied text goes and pasted text comes from: the system clipboard in the window, a text
+// of its own in the script runner.
+class TextClipboard {
+  public:
+    virtual ~TextClipboard() = default;
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+};
+// The clipboard of the desktop (QGuiApplication::clipboard()).
+std::unique_ptr<TextClipboard> systemClipboard();
+
+class TableEditing : public QObject {
+    Q_OBJECT
+  public:
+    explicit TableEditing(Editor& editor);
+    ~TableEditing() override;
+
+    // ---- Ranges
+    CellRange range(const GridControl& grid) const;
+    // Shift+click and a drag: the range runs from the current cell to (row, col).
+    void extendTo(GridControl& grid, int row, int col);
+    // Shift+arrow keys: the range's far corner moves a row or column.
+    void extendBy(GridControl& grid, int rows, int cols);
+    // Ctrl+A.
+    void selectAll(GridControl& grid);
+    // A drag from (row1, col1) to (row2, col2): a click on the first cell unless it is the current
+    // cell already, then the range to the second.
+    void select(GridControl& grid, int row1, int col1, int row2, int col2);
+    // The grid the commands act on: the one last clicked or given a range.
+    GridControl* activeGrid() const { return active_; }
+    void setActiveGrid(GridControl* grid) { active_ = grid; }
+
+    // ---- Commands on the active grid's range (each one undo step)
+    void copy();
+    void cut();
+    // Refused as a whole, with a message naming the first cause, when the block would run past the
+    // table, into the ID column, or holds a text the route file cannot store.
+    void paste();
+    void deleteRange();
+    // The range's top row into the rows below it (a range of one row: the row above into it).
+    void fillDown();
+
+    // ---- Rows (row is a table row, 1 and on)
+    bool insertRow(GridControl& grid, int row);
+    // Asks first when a route-data "No" names the row; a yes empties those references.
+    bool deleteRow(GridControl& grid, int row);
+    bool moveRow(GridControl& grid, int row, int delta);
+
+    TextClipboard& clipboard() { return *clipboard_; }
+    void setClipboard(std::unique_ptr<TextClipboard> clipboard);
+
+    // The table of a grid and its oncoming index.
+    static std::pair<TableKind, int> tableOf(const GridControl& grid);
+
+  signals:
+    // The range of a grid may have changed (the current cell's own moves are told by the table).
+    void rangeChanged(GridControl* grid);
+
+  private:
+    struct Selection {
+        QPoint anchor; // (col, row) of the current cell when the range was made
+        QPoint extent; // the far corner
+        bool all = false;
+    };
+    GridControl* commandGrid() const;
+    void setRange(GridControl& grid, const CellRange& r);
+    void refuse(const QString& message);
+    void writeBlock(GridControl& grid, const CellRange& at, const CellBlock& block);
+    void followRows(GridControl& grid, const RowMap& map);
+    void emptyRange(GridControl& grid, const CellRange& r);
+
+    Editor& ed_;
+    QHash<const GridControl*, Selection> selections_;
+    GridControl* active_ = nullptr;
+    std::unique_ptr<TextClipboard> clipboard_;
+};
+
+} // namespace velmora

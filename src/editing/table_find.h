@@ -1,0 +1,49 @@
+#pragma once
+
+// Find: every place of the route that holds a text (the cells of every table, the basic settings
+// and the running sounds), in the order they stand on the canvas, and the way to each match, which
+// is the way to a problem: the section, the panel or box and the cell brought into view and the
+// input box focused.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace velmora {
+
+class Editor;
+class OverviewModel;
+
+class TableFind : public QObject {
+    Q_OBJECT
+  public:
+    // The way to each match goes through the overview's jump (the same as a problem's).
+    TableFind(Editor& editor, OverviewModel& overview, QObject* parent = nullptr);
+
+    // Finds text (letter case ignored) and goes to the first match; the number of matches.
+    int find(const QString& text);
+    // The next and the previous match, round the end; false when there is none.
+    bool next();
+    bool previous();
+
+    QString text() const { return text_; }
+    // Route-file slots (routeFileSlots()) of the matches, and the one gone to last (-1: none).
+    const QList<int>& matches() const { return matches_; }
+    int current() const { return current_; }
+    // "3 / 12" or "見つかりません", for the find bar; the place of the current match.
+    QString status() const;
+    QString currentPlace() const;
+
+  private:
+    void collect();
+    bool step(int delta);
+    void go();
+
+    Editor& ed_;
+    OverviewModel& overview_;
+    QString text_;
+    QList<int> matches_;
+    int current_ = -1;
+};
+
+} // namespace velmora

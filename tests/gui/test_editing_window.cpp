@@ -1,0 +1,180 @@
+// Spreadsheet editing in the window: ranges made with the pointer and the keys, Ctrl+C and Ctrl+V
+// through the real system clipboard, the keys staying with a box or a list that has the focus,
+// and the find bar.
+#include "gui_fixture.h"
+
+#include "app/editor.h"
+#include "app/widgets/grid_view.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/table_model.h"
+#include "editing/table_editing.h"
+#include "help/navigation_controller.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QToolBar>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora;
+
+class EditingWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void copyAndPasteThroughTheSystemClipboard();
+    void dragAndShiftArrowsMakeRanges();
+    void editingKeysStayWithBoxesAndLists();
+    void findBarGoesToEachMatch();
+
+  private:
+    // The viewport of the part that shows a column, and the centre of a cell in it.
+    QWidget* viewportOf(int row, int col, QPoint* at) {
+        GridView* g = win_->grid(u"MSFlexGrid3"_s);
+        QTableView* v = g->viewOf(col);
+        *at = g->cellRect(row, col).center();
+        return v->viewport();
+    }
+    void click(int row, int col, Qt::KeyboardModifiers mods = {}) {
+        QPoint at;
+        QWidget* vp = viewportOf(row, col, &at);
+        QTest::mouseClick(vp, Qt::LeftButton, mods, at);
+    }
+    Table& station() { return win_->editor().document().station; }
+    CellRange range() { return win_->editor().editing().range(win_->editor().grid(u"MSFlexGrid3"_s)); }
+
+    QTemporaryDir dir_;
+    QString root_;
+    std::unique_ptr<MainWindow> win_;
+};
+
+void EditingWindowTest::initTestCase() {
+    root_ = test::makeSampleInstall(dir_);
+    QVERIFY(!root_.isEmpty());
+}
+
+void EditingWindowTest::init() {
+    win_ = std::make_unique<MainWindow>(root_);
+    win_->resize(1280, 900);
+    win_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win_.get()));
+    QApplication::setActiveWindow(win_.get());
+    // The station section in view, its grid built.
+    win_->editor().navigation().shortcutClick(3);
+    QTest::qWait(50);
+    GridView* g = win_->grid(u"MSFlexGrid3"_s);
+    QVERIFY(g && g->scrollView());
+}
+
+void EditingWindowTest::cleanup() { win_.reset(); }
+
+void EditingWindowTest::copyAndPasteThroughTheSystemClipboard() {
+    Table& t = station();
+    t.setCell(1, 4, u"東"_s);
+    t.setCell(1, 5, u"a\tb"_s);
+    t.setCell(2, 4, u"ｶﾅ"_s);
+    t.setCell(2, 5, u"\"q\""_s);
+    // The mask columns take no box: the focus stays in the grid after the click.
+    click(1, 4);
+    click(2, 5, Qt::ShiftModifier);
+    QCOMPARE(range(), (CellRange{1, 4, 2, 5}));
+    QCOMPARE(t.row(), 1);
+    QWidget* view = win_->grid(u"MSFlexGrid3"_s)->scrollView();
+    QVERIFY(view->hasFocus() || win_->grid(u"MSFlexGrid3"_s)->viewOf(4)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"東\t\"a\tb\"\r\nｶﾅ\t\"\"\"q\"\"\"\r\n"_s);
+
+    // Another program's text, LF line ends, a quoted cell.
+    QGuiApplication::clipboard()->setText(u"12\t\"x\ty\"\n-3\t纊\n"_s);
+    click(5, 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(t.cell(5, 4), u"12"_s);
+    QCOMPARE(t.cell(5, 5), u"x\ty"_s);
+    QCOMPARE(t.cell(6, 4), u"-3"_s);
+    QCOMPARE(t.cell(6, 5), u"纊"_s);
+    QCOMPARE(range(), (CellRange{5, 4, 6, 5}));
+    // One step, undone with Ctrl+Z.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.cell(6, 5), QString());
+    QCOMPARE(t.cell(1, 4), u"東"_s);
+}
+
+void EditingWindowTest::dragAndShiftArrowsMakeRanges() {
+    QPoint from, to;
+    QWidget* vp = viewportOf(3, 4, &from);
+    viewportOf(5, 5, &to);
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, vp->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    QCOMPARE(station().row(), 3);
+    QCOMPARE(station().col(), 4);
+    QCOMPARE(range(), (CellRange{3, 4, 5, 5}));
+    // The view shows the range as its selection.
+    QTableView* view = win_->grid(u"MSFlexGrid3"_s)->viewOf(4);
+    QCOMPARE(view->selectionModel()->selectedIndexes().size(), 6);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(range(), (CellRange{3, 4, 4, 5}));
+    // A click collapses it to the clicked cell, as before ranges existed.
+    click(2, 4);
+    QCOMPARE(range(), (CellRange{2, 4, 2, 4}));
+    QCOMPARE(view->selectionModel()->selectedIndexes().size(), 1);
+    // The ID cell stands for its row; Ctrl+A for the table.
+    click(4, 0);
+    QCOMPARE(range(), (CellRange{4, 1, 4, 5}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(range(), (CellRange{1, 1, 10, 5}));
+}
+
+void EditingWindowTest::editingKeysStayWithBoxesAndLists() {
+    Table& t = station();
+    t.setCell(3, 2, u"100"_s);
+    t.setCell(3, 3, u"200"_s);
+    // A click in column 2 focuses its box Text6: Ctrl+V and Delete are the box's own there.
+    click(3, 2);
+    auto* box = qobject_cast<QLineEdit*>(win_->widget(u"Text6"_s));
+    QVERIFY(box && box->hasFocus());
+    QGuiApplication::clipboard()->setText(u"1\t2\r\n3\t4\r\n"_s);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(t.cell(3, 2), u"100"_s);
+    // A list with the focus keeps Delete: the grid's range stays as it was.
+    auto* list = qobject_cast<QListWidget*>(win_->widget(u"List1(14)"_s));
+    QVERIFY(list);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(t.cell(3, 2), u"100"_s);
+    QCOMPARE(t.cell(3, 3), u"200"_s);
+}
+
+void EditingWindowTest::findBarGoesToEachMatch() {
+    Editor& ed = win_->editor();
+    ed.document().routeData.setCell(12, 7, u"探す駅"_s);
+    auto* bar = win_->findChild<QToolBar*>(u"barFind"_s);
+    QVERIFY(bar && !bar->isVisible());
+    QTest::keyClick(win_.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    auto* text = win_->findChild<QLineEdit*>(u"txtFind"_s);
+    QVERIFY(text->hasFocus());
+    text->insert(u"探す"_s); // typed through the input method
+    QTest::keyClick(text, Qt::Key_Return);
+    // The route-data section, its box and the cell, and the cell's input box focused.
+    QCOMPARE(ed.document().routeData.row(), 12);
+    QCOMPARE(ed.document().routeData.col(), 7);
+    QCOMPARE(ed.focus(), u"Text8"_s);
+    QVERIFY(win_->widget(u"Text8"_s)->hasFocus());
+    QTest::qWait(20);
+    GridView* g = win_->grid(u"MSFlexGrid5"_s);
+    QVERIFY(g->isVisible() && !g->visibleRegion().isEmpty());
+    QVERIFY(g->viewOf(7)->viewport()->rect().contains(g->cellRect(12, 7).center()));
+    QCOMPARE(win_->findChild<QLabel*>(u"lblFindStatus"_s)->text(), u"1 / 1　路線データ入力 ID 11 の「駅名」"_s);
+}
+
+QTEST_MAIN(EditingWindowTest)
+#include "test_editing_window.moc"

@@ -1,0 +1,246 @@
+// Spreadsheet editing of the tables: the clipboard texts other programs write, a whole table
+// copied into an empty route, and the references that follow inserted, deleted and moved rows,
+// judged by the route check and by comparing the rows named before and after.
+#include "app/editor.h"
+#include "app/script_runner.h"
+#include "editing/row_edit.h"
+#include "editing/table_editing.h"
+#include "editing/tsv.h"
+#include "routefile/file_controller.h"
+#include "routefile/route_check.h"
+#include "routefile/route_file.h"
+#include "sample/sample_install.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora;
+
+Q_DECLARE_METATYPE(velmora::CellBlock)
+
+namespace {
+
+// An editor as the runner starts it (set up, no install folder).
+struct StartedEditor {
+    ScriptRunner runner{QString()};
+    QString output;
+    StartedEditor() {
+        QTextStream out(&output), err(&output);
+        runner.run(QString(), out, err);
+    }
+    Editor& editor() { return runner.editor(); }
+};
+
+const TableKind kReferred[] = {TableKind::Track, TableKind::Station, TableKind::NearScenery, TableKind::FarScenery};
+
+// The route-data columns that name a row of each table, as the route file's readers know them.
+QList<int> referenceColumns(TableKind table) {
+    QList<int> cols;
+    switch (table) {
+    case TableKind::Station: return {10};
+    case TableKind::Track: return {15, 28, 31, 34, 37};
+    case TableKind::NearScenery: cols = {40, 41}; for (int s = 0; s < 4; ++s) cols << 42 + 4 * s << 43 + 4 * s; return cols;
+    case TableKind::FarScenery: cols = {58, 59}; for (int s = 0; s < 4; ++s) cols << 60 + 4 * s << 61 + 4 * s; return cols;
+    default: return {};
+    }
+}
+
+int badReferences(const RouteDocument& doc) {
+    int n = 0;
+    for (const RouteProblem& p : checkRoute(doc))
+        n += p.kind == CheckKind::BadReference;
+    return n;
+}
+
+// A route whose tables hold names in mixed scripts on some rows and whose "No" columns name rows
+// of them (some empty, some beyond the table, some not numbers).
+RouteDocument randomRoute(quint32 seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % quint32(n)); };
+    const QStringList names = {u"東京"_s, u"かな駅"_s, u"カナ"_s, u"ｶﾅ線"_s, u"Track-7"_s, u"坂 の 上"_s};
+    RouteDocument doc = RouteDocument::blank();
+    for (TableKind k : kReferred) {
+        Table& t = doc.table(k);
+        for (int r = 1; r < t.rows() - 1; ++r)
+            if (pick(3)) t.setCell(r, 1, names[pick(names.size())] + QString::number(r));
+    }
+    for (int r = 1; r <= 36; ++r) {
+        doc.routeData.setCell(r, 7, pick(2) ? names[pick(names.size())] : QString());
+        for (TableKind k : kReferred)
+            for (int c : referenceColumns(k)) {
+                const int rows = doc.table(k).rows();
+                const int v = pick(rows + 3) - 1;
+                doc.routeData.setCell(r, c, pick(8) == 0 ? u"x"_s : v == 0 ? QString() : QString::number(v));
+            }
+    }
+    for (Table& o : doc.oncoming)
+        for (int c = 9; c <= 44; ++c)
+            if (pick(4) == 0) o.setCell(1 + pick(10), c, QString::number(pick(8)));
+    return doc;
+}
+
+QStringList rowCells(const Table& t, int row) {
+    QStringList cells;
+    for (int c = 1; c < t.cols(); ++c)
+        cells << t.cell(row, c);
+    return cells;
+}
+
+} // namespace
+
+class EditingTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void clipboardTexts_data();
+    void clipboardTexts();
+    void copiedTextReadsBack();
+    void fullTableRoundTrip();
+    void referencesFollowRows_data();
+    void referencesFollowRows();
+};
+
+void EditingTest::clipboardTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CellBlock>("block");
+    QTest::newRow("Excel, CR LF after every row") << u"a\tb\r\nc\td\r\n"_s << CellBlock{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}};
+    QTest::newRow("no line end after the last row") << u"a\tb\r\nc\td"_s << CellBlock{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}};
+    QTest::newRow("Calc, LF") << u"東京\t1200\nかな\t-3\n"_s << CellBlock{{u"東京"_s, u"1200"_s}, {u"かな"_s, u"-3"_s}};
+    QTest::newRow("a lone CR") << u"a\rb"_s << CellBlock{{u"a"_s}, {u"b"_s}};
+    QTest::newRow("one value") << u"ｶﾅ\r\n"_s << CellBlock{{u"ｶﾅ"_s}};
+    QTest::newRow("one empty cell") << u"\r\n"_s << CellBlock{{QString()}};
+    QTest::newRow("empty cells between and at the end")
+        << u"\tb\t\r\n\t\t\r\n"_s << CellBlock{{QString(), u"b"_s, QString()}, {QString(), QString(), QString()}};
+    QTest::newRow("quoted tab, line break, quote")
+        << u"\"x\ty\"\t\"l1\nl2\"\t\"say \"\"hi\"\"\"\r\n"_s
+        << CellBlock{{u"x\ty"_s, u"l1\nl2"_s, u"say \"hi\""_s}};
+    QTest::newRow("quoted CR LF inside, last cell")
+        << u"a\t\"l1\r\nl2\""_s << CellBlock{{u"a"_s, u"l1\r\nl2"_s}};
+    QTest::newRow("a quote that closes nothing stays") << u"\"5\" inch\t6\"\r\n"_s << CellBlock{{u"\"5\" inch"_s, u"6\""_s}};
+    QTest::newRow("an unclosed quote runs to the end") << u"\"open\tx"_s << CellBlock{{u"\"open"_s, u"x"_s}};
+    QTest::newRow("ragged rows are filled") << u"a\tb\tc\r\nd\r\n"_s
+                                            << CellBlock{{u"a"_s, u"b"_s, u"c"_s}, {u"d"_s, QString(), QString()}};
+    QTest::newRow("nothing") << QString() << CellBlock{};
+}
+
+void EditingTest::clipboardTexts() {
+    QFETCH(QString, text);
+    QFETCH(CellBlock, block);
+    QCOMPARE(fromTabSeparated(text), block);
+}
+
+void EditingTest::copiedTextReadsBack() {
+    const CellBlock block{{u"東京"_s, u"a\tb"_s, QString()}, {u"\"q\""_s, u"l1\r\nl2"_s, u"ｶﾅ"_s}};
+    const QString text = toTabSeparated(block);
+    // Excel's form: CR LF after every row, quoted cells with doubled quotes.
+    QCOMPARE(text, u"東京\t\"a\tb\"\t\r\n\"\"\"q\"\"\"\t\"l1\r\nl2\"\tｶﾅ\r\n"_s);
+    QCOMPARE(fromTabSeparated(text), block);
+    // The same with LF line ends, as Calc writes them, reads the same.
+    QString lf = text;
+    lf.replace(u"ｶﾅ\r\n"_s, u"ｶﾅ\n"_s).replace(u"\t\r\n\"\"\""_s, u"\t\n\"\"\""_s);
+    QCOMPARE(fromTabSeparated(lf), block);
+}
+
+void EditingTest::fullTableRoundTrip() {
+    // Every table of a full route, copied whole and pasted into a fresh editor, saves the same bytes.
+    StartedEditor a, b;
+    RouteDocument doc = a.editor().gatherDocument();
+    std::mt19937 rng(7);
+    const QStringList texts = {u"東京"_s, u"かな"_s, u"カナ"_s, u"ｶﾅ"_s, u"A b"_s, u"tab\there"_s, u"～"_s, u"纊"_s};
+    auto fill = [&](Table& t, TableKind kind) {
+        for (int r = 1; r < t.rows(); ++r)
+            for (int c = 1; c < t.cols(); ++c)
+                t.setCell(r, c, columnKind(kind, c) == ColumnKind::Whole ? QString::number(int(rng() % 4001) - 2000)
+                                                                         : texts[rng() % texts.size()]);
+    };
+    for (Table& o : doc.oncoming) fill(o, TableKind::Oncoming);
+    for (TableKind k : {TableKind::Track, TableKind::Station, TableKind::NearScenery, TableKind::FarScenery, TableKind::RouteData})
+        fill(doc.table(k), k);
+    a.editor().files().apply(doc);
+    const WriteResult before = writeRouteFile(a.editor().gatherDocument());
+    QVERIFY(!before.error);
+    for (Control* c : a.editor().controls()) {
+        auto* g = qobject_cast<GridControl*>(c);
+        if (!g) continue;
+        TableEditing& from = a.editor().editing();
+        from.selectAll(*g);
+        from.setActiveGrid(g);
+        from.copy();
+        TableEditing& to = b.editor().editing();
+        auto* target = qobject_cast<GridControl*>(b.editor().control(g->name()));
+        to.clipboard().setText(from.clipboard().text());
+        target->click(1, 1);
+        to.paste();
+    }
+    const WriteResult after = writeRouteFile(b.editor().gatherDocument());
+    QVERIFY(!after.error);
+    QCOMPARE(after.bytes, before.bytes);
+}
+
+void EditingTest::referencesFollowRows_data() {
+    QTest::addColumn<int>("seed"); // 0: the sample route
+    QTest::newRow("sample route") << 0;
+    for (int seed = 1; seed <= 6; ++seed)
+        QTest::newRow(qPrintable(u"random route %1"_s.arg(seed))) << seed;
+}
+
+void EditingTest::referencesFollowRows() {
+    QFETCH(int, seed);
+    RouteDocument start;
+    if (seed == 0) {
+        QTemporaryDir dir;
+        QCOMPARE(writeSampleInstall(dir.path()), QString());
+        const ReadResult read = readRouteFile(dir.filePath(u"サンプル路線.csv"_s));
+        QVERIFY(!read.error);
+        start = read.document;
+    } else {
+        start = randomRoute(quint32(seed));
+    }
+    const int badBefore = badReferences(start);
+    enum Op { Insert, Delete, Up, Down };
+    for (TableKind kind : kReferred) {
+        const int rows = start.table(kind).rows();
+        for (int op = Insert; op <= Down; ++op)
+            for (int at = 1; at < rows; ++at) {
+                // The row a reference names after the operation, by plain arithmetic; 0: none.
+                auto expected = [&](int v) {
+                    switch (op) {
+                    case Insert: return v >= at ? (v + 1 < rows ? v + 1 : 0) : v;
+                    case Delete: return v == at ? 0 : (v > at ? v - 1 : v);
+                    case Up: return v == at ? at - 1 : (v == at - 1 ? at : v);
+                    default: return v == at ? at + 1 : (v == at + 1 ? at : v);
+                    }
+                };
+                if ((op == Up && at == 1) || (op == Down && at == rows - 1)) continue;
+                if (op == Insert && !lastRowEmpty(start, kind, 0)) continue;
+                const RowMap map = op == Insert ? insertMap(rows, at)
+                                   : op == Delete ? deleteMap(rows, at)
+                                                  : moveMap(rows, at, op == Up ? at - 1 : at + 1);
+                RouteDocument doc = start;
+                applyRowMap(doc, kind, 0, map);
+                QVERIFY2(badReferences(doc) <= badBefore,
+                         qPrintable(u"table %1 op %2 row %3"_s.arg(int(kind)).arg(op).arg(at)));
+                for (int r = 1; r <= 36; ++r)
+                    for (int c : referenceColumns(kind)) {
+                        const QString was = start.routeData.cell(r, c);
+                        const QString now = doc.routeData.cell(r, c);
+                        bool isNumber = false;
+                        const int v = was.toInt(&isNumber);
+                        if (!isNumber || v < 1 || v >= rows) {
+                            QCOMPARE(now, was); // not a row of the table: left alone
+                            continue;
+                        }
+                        const int e = expected(v);
+                        QCOMPARE(now, e == 0 ? QString() : QString::number(e));
+                        if (e != 0) QCOMPARE(rowCells(doc.table(kind), e), rowCells(start.table(kind), v));
+                    }
+            }
+    }
+}
+
+QTEST_GUILESS_MAIN(EditingTest)
+#include "test_editing.moc"
