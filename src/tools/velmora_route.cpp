@@ -8,6 +8,7 @@
 //                                   of the install folder DIR included
 //   velmora-route dump IN           write IN as JSON to standard output (route_dump.h)
 //   velmora-route undump JSON OUT   write the route of a dump as a route file
+//   velmora-route --version         the project's version
 //   velmora-route chart IN OUT.svg|OUT.png [--size WxH]
 //                                   draw the route diagram of IN (route_diagram.h), 1600x900 unless
 //                                   --size says otherwise
@@ -26,6 +27,7 @@
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
+#include "velmora_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -292,6 +294,10 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return usageError(u"no command given"_s);
     if (args[0] == u"--help"_s || args[0] == u"-h"_s || args[0] == u"help"_s) {
         print(stdout, usageText());
+        return kExitOk;
+    }
+    if (args[0] == u"--version"_s) {
+        print(stdout, u"velmora-route " VELMORA_VERSION "\n"_s);
         return kExitOk;
     }
     for (const Command& c : commands())

@@ -1,6 +1,7 @@
 // velmora-script: drives the headless editor with a script of user actions.
 #include "app/script_runner.h"
 #include "assets/asset_paths.h"
+#include "velmora_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     velmora::installRouteDiagramSvg();
 #endif
     QStringList args = app.arguments().mid(1);
+    if (args == QStringList{u"--version"_s}) {
+        std::printf("velmora-script %s\n", VELMORA_VERSION);
+        return 0;
+    }
     QString root;
     QString dataDir;
     while (args.size() >= 2 && (args[0] == u"--asset-root" || args[0] == u"--data-dir")) {
