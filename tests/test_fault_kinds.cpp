@@ -9,9 +9,9 @@
 //
 // Route edits are written as fault_route.h says.
 
+#include "app/controls.h"
 #include "app/editor.h"
 #include "fault_route.h"
-#include "app/controls.h"
 #include "recording_ui.h"
 #include "routefile/file_controller.h"
 #include "routefile/route_check.h"
