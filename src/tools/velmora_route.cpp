@@ -8,6 +8,7 @@
 //                                   of the install folder DIR included
 //   velmora-route dump IN           write IN as JSON to standard output (route_dump.h)
 //   velmora-route undump JSON OUT   write the route of a dump as a route file
+//   velmora-route --version         the project's version
 //   velmora-route chart IN OUT.svg|OUT.png [--size WxH]
 //                                   draw the route diagram of IN (route_diagram.h), 1600x900 unless
 //                                   --size says otherwise (at most 8192 a side); always on the
