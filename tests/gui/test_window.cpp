@@ -244,12 +244,18 @@ void WindowTest::currentCellMovedByTheEditorIsTheOneSelected() {
     clickCell(g, 4, 9);
     // Moves made by the editor (a save leaves every grid on the last cell it read), the same cell
     // twice, and back to a cell clicked before: one selected cell, the current one.
-    for (const auto& [row, col] : {std::pair{36, 98}, std::pair{36, 98}, std::pair{4, 9}, std::pair{1, 0}}) {
+    for (const auto& [row, col] : {std::pair{36, 98}, std::pair{36, 98}, std::pair{4, 9}}) {
         t.setCurrent(row, col);
         const QModelIndex cell = g->model()->index(row - 1, col);
         QCOMPARE(sel->currentIndex(), cell);
         QCOMPARE(sel->selectedIndexes(), QModelIndexList{cell});
     }
+    // A current cell in the ID column stands for its whole row.
+    t.setCurrent(1, 0);
+    QCOMPARE(sel->currentIndex(), g->model()->index(0, 0));
+    QCOMPARE(sel->selectedIndexes().size(), t.cols());
+    for (const QModelIndex& i : sel->selectedIndexes())
+        QCOMPARE(i.row(), 0);
     // Row 0 is the header: nothing is selected.
     t.setCurrent(0, 5);
     QVERIFY(!sel->currentIndex().isValid());
