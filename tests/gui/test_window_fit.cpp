@@ -282,7 +282,7 @@ void WindowFitTest::frozenColumnsHaveNoScrollBar() {
 void WindowFitTest::zoomScalesPlacesSizesAndFonts() {
     QMenu* view = win_->menuBar()->findChild<QMenu*>(u"mnuView"_s);
     QVERIFY(view);
-    QCOMPARE(view->title(), u"表示"_s);
+    QCOMPARE(view->title(), u"表示(&V)"_s);
     QStringList order;
     for (QAction* a : win_->menuBar()->actions())
         order << a->menu()->objectName();

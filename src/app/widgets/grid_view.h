@@ -55,6 +55,9 @@ public:
     // nullptr when the column is not shown.
     QTableView* viewOf(int col) const;
     QRect cellRect(int row, int col) const;
+    // Scrolls the grid's views (asking them, scrollTo) until the cell shows; the view that shows
+    // it, nullptr when its column is hidden or the row is out of the table.
+    QTableView* scrollToCell(int row, int col);
 
     // Draws the grid at a zoom factor: column widths and row heights are the layout's times f.
     void setZoom(double f);

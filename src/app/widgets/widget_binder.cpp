@@ -171,8 +171,7 @@ void WidgetBinder::place(QWidget* w) {
         p->setZoom(zoom_, b.size());
         return;
     }
-    const auto z = [this](int v) { return qRound(v * zoom_); };
-    QRect r(z(b.x()), z(b.y()), z(b.width()), z(b.height()));
+    QRect r = LayoutScale(zoom_).px(b);
     if (auto* g = qobject_cast<GridView*>(w)) {
         g->setZoom(zoom_);
         r.setWidth(g->widthToShowAllColumns(r.width()));
@@ -204,7 +203,7 @@ QSize WidgetBinder::extent() const {
         // The rules across the window ("Line…") run to any width; they need no room.
         if (it.key()->parentWidget() == area_ && !it.key()->objectName().startsWith(u"Line"_s))
             all |= it.key()->geometry();
-    const int margin = qRound(twipsToPx(120) * zoom_);
+    const int margin = LayoutScale(zoom_).px(twipsToPx(120));
     return {all.right() + 1 + margin, all.bottom() + 1 + margin};
 }
 
