@@ -4,7 +4,9 @@
 // one screen pixel to a picture pixel, or a whole square of them, never smoothed.
 #include "gui_fixture.h"
 
+#include "app/editor.h"
 #include "app/widgets/help_windows.h"
+#include "viewer/viewer.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/overview_widgets.h"
 #include "app/widgets/viewer_window.h"

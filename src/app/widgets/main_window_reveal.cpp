@@ -80,10 +80,13 @@ void MainWindow::bringCellIntoView(const QString& gridName, int row, int col) {
 }
 
 void MainWindow::bringFocusIntoView(QWidget* w) {
+    // A grid or list stands for its current cell, or the first cell it shows: a wide grid may be
+    // wider than what the window shows, its cell never is.
     if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
         const QModelIndex current = view->currentIndex();
-        const QRect cell = current.isValid() ? view->visualRect(current) : QRect();
-        if (view->viewport()->rect().contains(cell)) {
+        QRect cell = current.isValid() ? view->visualRect(current) : QRect();
+        if (!view->viewport()->rect().contains(cell)) cell = view->visualRect(view->indexAt(QPoint(1, 1)));
+        if (!cell.isEmpty()) {
             bringIntoView(view->viewport(), cell);
             return;
         }
