@@ -184,6 +184,11 @@ class JumpsTest : public QObject {
             QVERIFY2(inSight(v->viewport(), v->visualRect(g->model()->index(s.row - 1, 7))),
                      qPrintable(s.name));
             QTRY_VERIFY(win_->isActiveWindow());
+            // The box the click readied for typing is not under the diagram either.
+            QWidget* box = QApplication::focusWidget();
+            QVERIFY(box && box->window() == win_.get());
+            QVERIFY2(!diagram->frameGeometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())),
+                     qPrintable(box->objectName()));
             QVERIFY(diagram->isVisible());
         }
     }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTreeView>
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,6 +90,30 @@ class OverviewWindowTest : public QObject {
         emit list->activated(item);
         QCOMPARE(ed.picture(u"Picture2"_s).top(), 0);
         QCOMPARE(ed.focus(), u"Combo4(2)"_s);
+    }
+
+    // A re-check keeps the current problem (and its selection) while that problem is still there,
+    // even when another before it goes; the panel is never emptied and refilled.
+    void recheckKeepsTheCurrentProblem() {
+        Editor& ed = win_->editor();
+        ed.document().track.setCell(15, 1, u"線路\""_s);
+        ed.document().routeData.setCell(36, 7, u"終点\""_s);
+        win_->findChild<QAction*>(u"mnuProblems"_s)->trigger();
+        overview_->model().checkNow();
+        QTreeView* list = overview_->problemsList();
+        const int count = list->model()->rowCount();
+        QModelIndex last = list->model()->index(count - 1, 0);
+        QVERIFY(last.siblingAtColumn(0).data().toString().startsWith(u"路線データ"_s));
+        list->setCurrentIndex(last);
+        const QString message = last.siblingAtColumn(3).data().toString();
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        ed.document().track.setCell(15, 1, QString());
+        overview_->model().checkNow();
+        QCOMPARE(list->model()->rowCount(), count - 1);
+        QCOMPARE(list->currentIndex().row(), count - 2);
+        QCOMPARE(list->currentIndex().siblingAtColumn(3).data().toString(), message);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(reset.size(), 0);
     }
 
     void clickOnAStationGoesToItsRow() {

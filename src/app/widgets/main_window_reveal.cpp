@@ -76,7 +76,19 @@ void MainWindow::bringCellIntoView(const QString& gridName, int row, int col) {
         bringIntoView(g);
         return;
     }
-    bringIntoView(view->viewport(), view->visualRect(g->model()->index(row - 1, col)));
+    const QRect cell = view->visualRect(g->model()->index(row - 1, col));
+    bringIntoView(view->viewport(), cell);
+    // The box the jump gave the keys to (a click in the cell readies one) is uncovered as well,
+    // so that what the user types is seen where it goes.
+    // (The window's own focus child: the window itself may become active only later.)
+    QWidget* focus = focusWidget();
+    if (focus && focus != view && area_->isAncestorOf(focus)) {
+        const QRect seen = visibleRect(view->viewport()) & cell;
+        const QRect box = visibleRect(focus);
+        if (!seen.isEmpty() && !box.isEmpty())
+            uncover(QRect(view->viewport()->mapToGlobal(seen.topLeft()), seen.size()) |
+                    QRect(focus->mapToGlobal(box.topLeft()), box.size()));
+    }
 }
 
 void MainWindow::bringFocusIntoView(QWidget* w) {
@@ -87,6 +99,8 @@ void MainWindow::bringFocusIntoView(QWidget* w) {
         QRect cell = current.isValid() ? view->visualRect(current) : QRect();
         if (!view->viewport()->rect().contains(cell)) cell = view->visualRect(view->indexAt(QPoint(1, 1)));
         if (!cell.isEmpty()) {
+            // The whole grid where it fits, and the cell in any case.
+            bringIntoView(w);
             bringIntoView(view->viewport(), cell);
             return;
         }

@@ -8,6 +8,8 @@
 #include "app/window_layout.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <utility>
 
@@ -89,6 +91,9 @@ void WidgetBinder::build(const QVector<const ControlSpec*>& specs) {
         const QString name = names.value(spec->name);
         if (name.isEmpty()) continue;
         w->setAccessibleName(name); // a grid gives it to its views when it makes them
+        // The text a combo box is typed into is the combo box for a reader.
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
     }
     // Containers first exist, then everything is put into its container at its place.
     for (const ControlSpec* specPtr : specs) {
@@ -157,6 +162,8 @@ QWidget* WidgetBinder::create(const QString& name) {
         const bool twips = name == u"Picture1"_s || name == u"Picture2"_s;
         auto* w = new PictureWidget(*static_cast<Picture*>(c), twips);
         w->setDragSurface(name == u"Picture2"_s);
+        // The canvas takes the keys for paging when clicked: a reader names it too.
+        if (name == u"Picture2"_s) w->setAccessibleName(u"設定画面"_s);
         return w;
     }
     case ControlKind::ProgressBar: return new ProgressWidget(*static_cast<ProgressBar*>(c));

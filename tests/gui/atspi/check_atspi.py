@@ -47,10 +47,15 @@ def walk(obj, depth=0):
             pass
 
 
-def key(name, window):
-    # The X input focus to the window (there is no window manager), then the key as typed.
-    subprocess.run(["xdotool", "search", "--name", "^%s$" % window, "windowfocus", "--sync"], check=False,
+def focus_window(title):
+    # The X input focus to the window (there is no window manager): the window becomes active.
+    subprocess.run(["xdotool", "search", "--name", title, "windowfocus", "--sync"], check=False,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pump(0.5)
+
+
+def key(name, window):
+    focus_window(window)
     subprocess.run(["xdotool", "key", name], check=False)
 
 
@@ -72,32 +77,49 @@ for o in walk(main):
             o.getRole() not in (pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM,
                                 pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU, pyatspi.ROLE_PAGE_TAB):
         if not o.name.strip():
-            unnamed.append("%s(%s)" % (o.getRoleName(), o.description))
+            parent = o.parent
+            unnamed.append("%s in %s %r" % (o.getRoleName(), parent.getRoleName() if parent else "-",
+                                            parent.name if parent else ""))
 if unnamed:
     failures.append("focusable controls without a name: " + ", ".join(unnamed[:20]))
 grids = [n for n in tables if n.endswith("の表")]
 if len(grids) < 14:
     failures.append("grids with cells: %d of 14 (%s)" % (len(grids), ", ".join(sorted(grids))))
 
-# A grid move is heard: focus and selection.
+# A grid move is heard: each move focuses the new cell, which the grid also reports as selected.
+# (Qt's bridge tells a move as the focused cell; the selection is read from the table.)
 heard = []
-pyatspi.Registry.registerEventListener(lambda e: heard.append(e.type), "object:state-changed:focused",
-                                       "object:selection-changed", "object:active-descendant-changed")
+pyatspi.Registry.registerEventListener(lambda e: heard.append((str(e.type), e.source)), "object:state-changed:focused",
+                                       "focus:")
+pump(1)
 grid = tables.get("路線データの表")
 if grid is None:
     failures.append("no table named 路線データの表")
 else:
-    grid.queryComponent().grabFocus()
-    pump(0.5)
+    # The route section's shortcut, then a click in a cell gives the grid the keys.
+    focus_window("VelmoraMaker$")
+    shortcut = next((o for o in walk(main) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "路線"), None)
+    if shortcut is not None:
+        shortcut.queryAction().doAction(0)
+        pump(1)
+    cell = grid.queryTable().getAccessibleAt(2, 3)
+    x, y, w, h = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
+    pump(1)
     heard.clear()
-    key("Down", "VelmoraMaker")
+    key("Down", "VelmoraMaker$")
     pump(1)
-    key("Right", "VelmoraMaker")
+    key("Right", "VelmoraMaker$")
     pump(1)
-    if not any("focused" in str(t) or "active-descendant" in str(t) for t in heard):
-        failures.append("a grid move raised no focus event: %s" % heard)
-    if not any("selection" in str(t) for t in heard):
-        failures.append("a grid move raised no selection event: %s" % heard)
+    cells = [src for t, src in heard if "focused" in t and src is not None and src.getRole() == pyatspi.ROLE_TABLE_CELL]
+    if len({(c.getIndexInParent()) for c in cells}) < 2:
+        failures.append("two grid moves were not heard as two focused cells: %s" % [(t, s.getRoleName() if s else None, s.name if s else None) for t, s in heard])
+    else:
+        table = grid.queryTable()
+        index = cells[-1].getIndexInParent()
+        row, col = table.getRowAtIndex(index), table.getColumnAtIndex(index)
+        if not table.isSelected(row, col):
+            failures.append("the focused cell %d,%d is not the selected one" % (row, col))
 
 # The diagram: opened from its menu item, it takes the focus and reads a station at each key.
 item = next((o for o in walk(main) if o.getRole() == pyatspi.ROLE_MENU_ITEM and o.name == "路線図"), None)
@@ -115,10 +137,11 @@ else:
     if diagram is None:
         failures.append("the diagram is not on the accessibility bus with a name")
     else:
+        focus_window("^路線図$")
         diagram.queryComponent().grabFocus()
         pump(0.5)
         first = diagram.description
-        key("Right", "路線図")
+        key("Right", "^路線図$")
         pump(0.5)
         second = diagram.description
         if not first.startswith("駅 ") or first == second and "駅 1/1" not in first:
