@@ -34,6 +34,9 @@ public:
     virtual void showSimpleHelpWindow() {}
     // "終了" or closing the main window: end the program at once.
     virtual void quit() {}
+    // A jump has made a cell of a grid current (a problem, a station of the diagram): the window
+    // brings it into view, its window active and uncovered.
+    virtual void showCell(const QString& /*grid*/, int /*row*/, int /*col*/) {}
 };
 
 } // namespace velmora

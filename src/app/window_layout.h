@@ -31,4 +31,8 @@ const QVector<ControlSpec>& mainWindowLayout();
 // with an empty geometry is a spare element of an array and is not shown.
 bool geometryInTwips(const ControlSpec& spec);
 
+// A grid's rows and its header row, in layout pixels (the window draws them times its zoom).
+inline constexpr int kGridRowPixels = 20;
+inline constexpr int kGridHeaderPixels = kGridRowPixels + 2;
+
 } // namespace velmora

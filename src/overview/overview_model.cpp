@@ -51,8 +51,9 @@ int boxLabelOf(int col) {
     return 18;
 }
 
-// A grid row's height and the room its scroll bar takes, in pixels.
-constexpr int kRowPixels = 16;
+// A grid row's height and the room its scroll bar takes, in layout pixels (a first place for
+// the grid: the window then asks its views to show the cell).
+constexpr int kRowPixels = kGridRowPixels;
 constexpr int kScrollBarPixels = 17;
 
 } // namespace
@@ -291,6 +292,8 @@ void OverviewModel::gotoCell(TableKind table, int oncoming, int row, int col) {
     // A click's checks may have moved the current cell; whatever it is stays in view.
     const Table& t = grid.table();
     scrollIntoView(table, oncoming, t.row(), t.col());
+    // The window shows the cell where the user can see it.
+    ed_.ui().showCell(grid.name(), t.row(), t.col());
 }
 
 void OverviewModel::scrollIntoView(TableKind table, int oncoming, int row, int col) {
@@ -316,7 +319,7 @@ void OverviewModel::scrollIntoView(TableKind table, int oncoming, int row, int c
         if (left != t.leftCol()) t.setLeftCol(left);
     }
     // Rows: below the header row, above the scroll bar.
-    const int shown = std::max(1, (pixels.height() - kRowPixels - kScrollBarPixels) / kRowPixels);
+    const int shown = std::max(1, (pixels.height() - kGridHeaderPixels - kScrollBarPixels) / kRowPixels);
     if (row < t.topRow())
         t.setTopRow(row);
     else if (row >= t.topRow() + shown)

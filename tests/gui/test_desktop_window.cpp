@@ -114,7 +114,7 @@ private slots:
         QStringList titles;
         for (QAction* a : win_->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, (QStringList{u"ファイル"_s, u"編集"_s, u"表示"_s, u"ヘルプ"_s}));
+        QCOMPARE(titles, (QStringList{u"ファイル(&F)"_s, u"編集(&E)"_s, u"表示(&V)"_s, u"ヘルプ(&H)"_s}));
 
         test::DialogAnswerer answers;
         action(u"mnuAbout"_s)->trigger();

@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
+#include <QSignalSpy>
+#include <QTreeView>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
@@ -36,7 +37,7 @@ class OverviewWindowTest : public QObject {
         QStringList titles;
         for (QAction* a : win_->menuBar()->actions())
             titles << a->text();
-        QVERIFY(titles.indexOf(u"ファイル"_s) == 0 && titles.indexOf(u"表示"_s) > 0);
+        QVERIFY(titles.indexOf(u"ファイル(&F)"_s) == 0 && titles.indexOf(u"表示(&V)"_s) > 0);
         auto* view = win_->menuBar()->findChild<QMenu*>(u"mnuView"_s);
         QVERIFY(view);
         QStringList items;
@@ -51,7 +52,7 @@ class OverviewWindowTest : public QObject {
         titles.clear();
         for (QAction* a : win_->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, (QStringList{u"ファイル"_s, u"編集"_s, u"表示"_s, u"ヘルプ"_s}));
+        QCOMPARE(titles, (QStringList{u"ファイル(&F)"_s, u"編集(&E)"_s, u"表示(&V)"_s, u"ヘルプ(&H)"_s}));
         Q_UNUSED(help);
         Q_UNUSED(edit);
 
@@ -70,22 +71,49 @@ class OverviewWindowTest : public QObject {
     void panelAndStatusFollowAnEditAndLeadToTheValue() {
         // A fresh editor: five warnings, no error.
         QTRY_COMPARE(overview_->statusLabel()->text(), u"エラー 0　警告 5"_s);
-        QCOMPARE(overview_->problemsList()->topLevelItemCount(), 5);
+        QTreeView* list = overview_->problemsList();
+        QCOMPARE(list->model()->rowCount(), 5);
         Editor& ed = win_->editor();
         ed.setBasicText(AtcSound2, u"ATC9"_s);
         QTRY_COMPARE(overview_->statusLabel()->text(), u"エラー 1　警告 4"_s);
-        QTreeWidgetItem* item = nullptr;
-        for (int i = 0; i < overview_->problemsList()->topLevelItemCount(); ++i)
-            if (overview_->problemsList()->topLevelItem(i)->text(2) == u"ATC動作音2"_s)
-                item = overview_->problemsList()->topLevelItem(i);
-        QVERIFY(item);
-        QCOMPARE(item->text(0), u"基本初期設定"_s);
-        QVERIFY(item->text(3).endsWith(u"「列車/ATC9.wav」がありません"_s));
+        list = overview_->problemsList();
+        QModelIndex item;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            if (list->model()->index(i, 2).data().toString() == u"ATC動作音2"_s) item = list->model()->index(i, 0);
+        QVERIFY(item.isValid());
+        QCOMPARE(item.data().toString(), u"基本初期設定"_s);
+        QVERIFY2(item.siblingAtColumn(3).data().toString().endsWith(u"「列車/ATC9.wav」がありません"_s),
+                 qPrintable(item.siblingAtColumn(3).data().toString()));
         // Going there: the route section first, so that the move shows.
         ed.navigation().shortcutClick(6);
-        emit overview_->problemsList()->itemActivated(item, 0);
+        list->setCurrentIndex(item);
+        emit list->activated(item);
         QCOMPARE(ed.picture(u"Picture2"_s).top(), 0);
         QCOMPARE(ed.focus(), u"Combo4(2)"_s);
+    }
+
+    // A re-check keeps the current problem (and its selection) while that problem is still there,
+    // even when another before it goes; the panel is never emptied and refilled.
+    void recheckKeepsTheCurrentProblem() {
+        Editor& ed = win_->editor();
+        ed.document().track.setCell(15, 1, u"線路\""_s);
+        ed.document().routeData.setCell(36, 7, u"終点\""_s);
+        win_->findChild<QAction*>(u"mnuProblems"_s)->trigger();
+        overview_->model().checkNow();
+        QTreeView* list = overview_->problemsList();
+        const int count = list->model()->rowCount();
+        QModelIndex last = list->model()->index(count - 1, 0);
+        QVERIFY(last.siblingAtColumn(0).data().toString().startsWith(u"路線データ"_s));
+        list->setCurrentIndex(last);
+        const QString message = last.siblingAtColumn(3).data().toString();
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        ed.document().track.setCell(15, 1, QString());
+        overview_->model().checkNow();
+        QCOMPARE(list->model()->rowCount(), count - 1);
+        QCOMPARE(list->currentIndex().row(), count - 2);
+        QCOMPARE(list->currentIndex().siblingAtColumn(3).data().toString(), message);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(reset.size(), 0);
     }
 
     void clickOnAStationGoesToItsRow() {

@@ -142,7 +142,7 @@ void WindowTest::everyControlHasItsWidgetNameAndCaption() {
     QCOMPARE(win_->windowTitle(), u"VelmoraMaker[*]"_s);
     QVERIFY(!win_->isWindowModified());
     QVERIFY(!(win_->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(win_->menuBar()->actions().first()->text(), u"ファイル"_s);
+    QCOMPARE(win_->menuBar()->actions().first()->text(), u"ファイル(&F)"_s);
     QCOMPARE(win_->findChild<QAction*>(u"mnuExit"_s)->text(), u"終了"_s);
     QVERIFY(win_->menuBar()->toolTip().contains(QDir::toNativeSeparators(root_)));
     // The grid views show their tables' headers.

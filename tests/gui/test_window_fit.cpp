@@ -254,7 +254,10 @@ void WindowFitTest::labelsAndViewerButtonsShowTheirCaptions() {
     QVERIFY(viewer->width() >= twipsToPx(5200));
     for (int i = 0; i < Viewer::kButtonCount; ++i) {
         QPushButton* b = viewer->button(i);
-        QVERIFY2(viewer->rect().contains(b->geometry()), qPrintable(b->text()));
+        // On a screen narrower than the rows the window keeps to the screen and scrolls to them.
+        auto* scroll = viewer->findChild<QScrollArea*>(u"ViewerScroll"_s);
+        scroll->ensureWidgetVisible(b, 0, 0);
+        QVERIFY2(viewer->rect().contains(QRect(b->mapTo(viewer, QPoint(0, 0)), b->size())), qPrintable(b->text()));
         QVERIFY2(QFontMetricsF(b->font()).horizontalAdvance(b->text()) < b->width(), qPrintable(b->text()));
     }
     QCOMPARE(viewer->display()->size(), QSize(1000, 350));
@@ -282,7 +285,7 @@ void WindowFitTest::frozenColumnsHaveNoScrollBar() {
 void WindowFitTest::zoomScalesPlacesSizesAndFonts() {
     QMenu* view = win_->menuBar()->findChild<QMenu*>(u"mnuView"_s);
     QVERIFY(view);
-    QCOMPARE(view->title(), u"表示"_s);
+    QCOMPARE(view->title(), u"表示(&V)"_s);
     QStringList order;
     for (QAction* a : win_->menuBar()->actions())
         order << a->menu()->objectName();

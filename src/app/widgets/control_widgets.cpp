@@ -399,8 +399,9 @@ PictureWidget::PictureWidget(Picture& model, bool twips, QWidget* parent)
 }
 
 void PictureWidget::refresh() {
-    const double unit = twips_ ? zoom_ / kTwipsPerPixel : zoom_;
-    const QPoint at(qRound(model_.left() * unit), qRound(model_.top() * unit));
+    const LayoutScale scale(zoom_);
+    const QPoint at = twips_ ? QPoint(scale.pxOfTwips(model_.left()), scale.pxOfTwips(model_.top()))
+                             : QPoint(scale.px(model_.left()), scale.px(model_.top()));
     if (pos() != at) move(at);
 }
 
@@ -412,12 +413,13 @@ void PictureWidget::setDragSurface(bool on) {
 
 void PictureWidget::setZoom(double f, QSize layoutSize) {
     zoom_ = f;
-    resize(qRound(layoutSize.width() * f), qRound(layoutSize.height() * f));
+    const LayoutScale scale(f);
+    resize(scale.px(layoutSize.width()), scale.px(layoutSize.height()));
     refresh();
 }
 
 double PictureWidget::layoutY(const QMouseEvent* e) const {
-    return e->position().y() / zoom_;
+    return LayoutScale(zoom_).layoutPx(e->position().y());
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* e) {

@@ -1,6 +1,8 @@
 #include "app/widgets/grid_view.h"
 
 #include "app/controls.h"
+#include "app/window_layout.h"
+#include "app/widgets/content_reveal.h"
 #include "app/widgets/table_model.h"
 #include "app/widgets/twips.h"
 #include "document/table.h"
@@ -17,7 +19,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora {
 
 namespace {
-constexpr int kRowHeight = 20;
+constexpr int kRowHeight = kGridRowPixels;
 
 // Sets a flag for the lifetime of a scope.
 class Guard {
@@ -60,7 +61,7 @@ public:
     }
 
   private:
-    int height_ = kRowHeight + 2;
+    int height_ = kGridHeaderPixels;
 };
 } // namespace
 
@@ -175,12 +176,11 @@ GridTableView* GridView::makeView() {
     v->setFrameStyle(QFrame::NoFrame);
     v->verticalHeader()->hide();
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    const int rowHeight = qRound(kRowHeight * zoom_);
-    v->verticalHeader()->setDefaultSectionSize(rowHeight);
+    v->verticalHeader()->setDefaultSectionSize(qRound(kRowHeight * zoom_));
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setHighlightSections(false);
     v->horizontalHeader()->setMinimumSectionSize(1);
-    static_cast<FixedHeightHeader*>(v->horizontalHeader())->setRowHeight(rowHeight + 2);
+    static_cast<FixedHeightHeader*>(v->horizontalHeader())->setRowHeight(qRound(kGridHeaderPixels * zoom_));
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectItems);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -343,10 +343,9 @@ void GridView::setZoom(double f) {
     zoom_ = f;
     needed_.fill(-1);
     if (!isBuilt()) return;
-    const int rowHeight = qRound(kRowHeight * f);
     for (GridTableView* v : {frozen_, main_}) {
-        v->verticalHeader()->setDefaultSectionSize(rowHeight);
-        static_cast<FixedHeightHeader*>(v->horizontalHeader())->setRowHeight(rowHeight + 2);
+        v->verticalHeader()->setDefaultSectionSize(qRound(kRowHeight * f));
+        static_cast<FixedHeightHeader*>(v->horizontalHeader())->setRowHeight(qRound(kGridHeaderPixels * f));
     }
     needed_.fill(-1);
     applyViewState();
@@ -427,20 +426,16 @@ void GridView::showCurrentCell(int row, int col) {
     }
     if (sel->currentIndex() == cell && sel->selection() == wanted)
         return;
-    // A move made by the editor: the views read the selection when they paint, so a repaint is
-    // all they need. Through the selection model's signals, each of the two views would work out
-    // the changed region and check for editors and scrolling on every move (14 grids at a save).
-    {
-        const QSignalBlocker quiet(sel);
-        if (cell.isValid()) {
-            sel->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
-            sel->select(wanted, QItemSelectionModel::ClearAndSelect);
-        } else {
-            sel->clear();
-        }
+    // Through the selection model's signals, so that the views repaint the cells and a screen
+    // reader hears of the move (focus and selection); the views never scroll for it (no auto
+    // scroll), and the early return above keeps a save's batches to one move per grid. The range
+    // is selected around the current cell, which stays its anchor.
+    if (cell.isValid()) {
+        sel->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        sel->select(wanted, QItemSelectionModel::ClearAndSelect);
+    } else {
+        sel->clear();
     }
-    frozen_->viewport()->update();
-    main_->viewport()->update();
 }
 
 void GridView::setEditing(TableEditing* editing) {
@@ -642,19 +637,27 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
     default:
         return QFrame::eventFilter(watched, e);
     }
-    // A page is the rows that the scrolling part shows whole.
-    control_.keyMove(move, qMax(1, main_->viewport()->height() / kRowHeight));
+    // A page is the rows that the scrolling part shows whole, at the rows' height as drawn.
+    control_.keyMove(move, qMax(1, main_->viewport()->height() / qMax(1, main_->verticalHeader()->defaultSectionSize())));
     scrollToCurrent();
     return true;
 }
 
 void GridView::scrollToCurrent() {
     const Table& t = control_.table();
-    if (t.row() < 1) return;
+    if (QTableView* v = scrollToCell(t.row(), t.col()))
+        // The cell is in the grid's view; the canvas and the content area follow.
+        bringIntoViewInWindow(v->viewport(), v->visualRect(model_->index(t.row() - 1, t.col())));
+}
+
+QTableView* GridView::scrollToCell(int row, int col) {
+    views();
+    if (row < 1 || row >= control_.table().rows()) return nullptr;
     // A frozen column is always in view: only the rows scroll for it.
-    const int col = main_->isColumnHidden(t.col()) ? main_->horizontalHeader()->logicalIndexAt(0) : t.col();
-    if (col < 0) return;
-    main_->scrollTo(model_->index(t.row() - 1, col), QAbstractItemView::EnsureVisible);
+    QTableView* shown = viewOf(col);
+    const int scrollCol = main_->isColumnHidden(col) ? main_->horizontalHeader()->logicalIndexAt(0) : col;
+    if (scrollCol >= 0) main_->scrollTo(model_->index(row - 1, scrollCol), QAbstractItemView::EnsureVisible);
+    return shown;
 }
 
 void GridView::userScrolled() {

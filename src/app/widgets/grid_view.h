@@ -57,6 +57,9 @@ public:
     // nullptr when the column is not shown.
     QTableView* viewOf(int col) const;
     QRect cellRect(int row, int col) const;
+    // Scrolls the grid's views (asking them, scrollTo) until the cell shows; the view that shows
+    // it, nullptr when its column is hidden or the row is out of the table.
+    QTableView* scrollToCell(int row, int col);
 
     // Spreadsheet editing: the grid shows the range of editing as its selection; a Shift+click, a
     // drag and Shift+arrow keys make ranges; the editing keys (Ctrl+C, Ctrl+X, Ctrl+V, Delete,

@@ -26,8 +26,10 @@ HelpTextWindow::HelpTextWindow(const QString& caption, QRgb background, const QS
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box_);
-    // A fixed single border: the size does not change.
-    setFixedSize(objectName == u"SimpleHelpWindow"_s ? QSize(600, 560) : QSize(380, 420));
+    // Its first size; the window keeps within the screen (a large scale makes it smaller, and the
+    // text box scrolls), and the user may resize it.
+    setMinimumSize(200, 150);
+    resize(objectName == u"SimpleHelpWindow"_s ? QSize(600, 560) : QSize(380, 420));
 }
 
 void HelpTextWindow::setHelpText(const QString& text) {

@@ -1,6 +1,8 @@
 #include "app/widgets/main_window.h"
 
 #include "app/editor.h"
+#include "app/widgets/accessibility.h"
+#include "app/widgets/app_icon.h"
 #include "app/widgets/editing_widgets.h"
 #include "app/widgets/grid_view.h"
 #include "app/widgets/help_windows.h"
@@ -9,6 +11,7 @@
 #include "app/widgets/twips.h"
 #include "app/widgets/viewer_window.h"
 #include "app/widgets/widget_binder.h"
+#include "desktop/dialog_folder.h"
 #include "desktop/file_session.h"
 #include "help/help_controller.h"
 #include "help/help_texts.h"
@@ -32,6 +35,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora {
 
 namespace {
+// The content's scroll area leaves Tab's scrolling to the window, which shows the focused cell
+// or control (QScrollArea would show the whole focused widget, a wide grid's middle).
+class ContentScrollArea : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+
+  protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 bool isUndoOrRedo(const QKeyEvent* k) {
     const QKeyCombination c = k->keyCombination();
     return c == QKeyCombination(Qt::CTRL, Qt::Key_Z) || c == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
@@ -43,6 +56,13 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
     : QMainWindow(parent) {
     setObjectName(u"MainWindow"_s);
     setWindowTitle(u"VelmoraMaker"_s);
+    // Every window of the editor (and the taskbar, Alt+Tab) shows the editor's own icon.
+    static const bool iconSet = [] {
+        QApplication::setWindowIcon(editorIcon());
+        return true;
+    }();
+    Q_UNUSED(iconSet);
+    installAccessibility();
     // A fixed single border without a maximize button; it is opened maximized all the same.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -58,7 +78,7 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
 
     // The content stands in a scroll area: on a screen smaller than the layout (or the zoomed
     // layout) it scrolls, so that nothing is out of reach.
-    scroll_ = new QScrollArea(this);
+    scroll_ = new ContentScrollArea(this);
     scroll_->setObjectName(u"ContentScroll"_s);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -80,6 +100,8 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
     buildViewMenu();
     applyZoom();
     resize(twipsToPx(15270), twipsToPx(11010));
+    // Not larger than the screen when it is not maximized (a large scale, a small screen).
+    fitOnItsScreen(this);
 
     viewerWindow_ = new ViewerWindow(editor_->viewerModel(), this);
     // The problems panel, the route diagram and their "表示" items.
@@ -89,6 +111,11 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
     ui_.onHelpWindow = [this] { showHelpTextWindow(helpWindow(), editor_->helpText); };
     ui_.onSimpleHelpWindow = [this] { showHelpTextWindow(simpleHelpWindow(), editor_->simpleHelpText); };
     ui_.onQuit = [this] { endProgram(); };
+    ui_.onShowCell = [this](const QString& grid, int row, int col) { bringCellIntoView(grid, row, col); };
+    ui_.dialogFolder = [this] {
+        return dialogStartFolder(editor_->currentFile(), lastDialogFolder(), editor_->paths().root());
+    };
+    ui_.onFileChosen = [](const QString& path) { rememberDialogFolder(path); };
     bindHelp();
     bindNavigation();
 
@@ -151,6 +178,7 @@ void MainWindow::showHelpTextWindow(HelpTextWindow* w, const QString& text) {
         const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
         w->move(besideContent(widget(u"Picture1"_s), w->size() + QSize(16, 16 + title)));
     }
+    fitOnItsScreen(w, this);
     w->show();
     w->raise();
 }
@@ -248,6 +276,12 @@ void MainWindow::bindNavigation() {
                 canvas->unsetCursor();
         }
     });
+    // A section shortcut puts the canvas at the section; its title then also shows in the content
+    // area (a small screen or a zoom scrolls it).
+    for (int k = 0; k < 7; ++k)
+        connect(&editor_->button(Editor::element(u"Command7"_s, k)), &Button::clicked, this, [this, k] {
+            bringIntoView(widget(Editor::element(u"Label8"_s, k)));
+        });
     connect(&nav, &NavigationController::viewerGeometryRequested, this, [this](const ViewerGeometry& g) {
         viewerWindow_->setGeometryTwips(g.left, g.top, g.width, g.height);
     });
@@ -268,6 +302,16 @@ void MainWindow::endProgram() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // The keyboard focus moved by Tab, a grid's keys or the editor itself (a label, a jump): the
+    // control comes into view. A click needs nothing: the user sees what was clicked.
+    if (e->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && isVisible() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason ||
+             reason == Qt::ShortcutFocusReason))
+            bringFocusIntoView(w);
+    }
     if (e->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(e))) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this)
@@ -312,19 +356,15 @@ bool MainWindow::inViewSideways(QWidget* w) const {
     return left < viewport->width() && left + w->width() > 0;
 }
 
-void MainWindow::bringIntoView(QWidget* w) {
-    QWidget* canvas = binder_->widget(u"Picture2"_s);
-    QWidget* viewport = binder_->widget(u"Picture1"_s);
-    if (!canvas || !viewport || !canvas->isAncestorOf(w)) return;
-    const int top = w->mapTo(canvas, QPoint(0, 0)).y();
-    editor_->navigation().bringIntoView(top, top + w->height(), viewport->height());
-}
-
 bool MainWindow::focusNextPrevChild(bool next) {
     QWidget* focus = QApplication::focusWidget();
     if (!binder_ || !focus || focus->window() != this)
         return QMainWindow::focusNextPrevChild(next);
-    const QList<QWidget*>& chain = binder_->focusChain();
+    QList<QWidget*> chain = binder_->focusChain();
+    // The widgets outside the layout (the 問題 list) come after the canvas, before the round
+    // starts again at the command bar.
+    for (const QPointer<QWidget>& w : extraTabStops_)
+        if (w) chain.append(w);
     qsizetype at = -1;
     // A grid is listed for its views: the focus on the grid's frame itself is not in the chain.
     for (QWidget* w = focus; w && at < 0; w = w->parentWidget())
@@ -342,8 +382,8 @@ bool MainWindow::focusNextPrevChild(bool next) {
             w = g->scrollView();
         if (!inViewSideways(w))
             continue;
+        // The focus brings the control into view (the window's focus watch).
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        bringIntoView(w);
         return true;
     }
     return true;

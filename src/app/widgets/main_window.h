@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/widgets/content_reveal.h"
 #include "app/widgets/widget_ui.h"
 #include "zoom/zoom_level.h"
 #include "desktop/install_folder.h"
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <memory>
 
 class QMenu;
@@ -24,7 +26,7 @@ class WidgetBinder;
 // The editor's main window: caption "VelmoraMaker", menu "ファイル" with "終了", and every
 // control of the window layout as a widget bound to the headless editor. It owns the Viewer
 // window and the two help windows. Closing it or "終了" ends the program at once.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ContentReveal {
     Q_OBJECT
 public:
     // Creates the editor over assetRoot and runs its start (table set-up, folder lists, notes).
@@ -61,6 +63,20 @@ public:
     // note under the command bar, until another folder is chosen.
     void setInstallFolderProblem(const QString& text);
 
+    // Brings a place of the window to the user, the one path of every jump: the canvas moves as
+    // little as it must (its core works in layout pixels, the place is taken back to them from
+    // the zoom), the content area scrolls to it, the window is raised and active, and a window
+    // of the editor that covers the place steps aside. rect is in target's coordinates.
+    void bringIntoView(QWidget* target, const QRect& rect = QRect()) override;
+    // A cell of a grid (its control name, table row and column): the grid's views scroll to it,
+    // then as above. A find or a jump to a value calls this.
+    void bringCellIntoView(const QString& grid, int row, int col);
+    // The place of the content that the user sees: the part of the canvas viewport or of the
+    // window's content inside the scrolling area, in target's coordinates.
+    QRect visibleRect(QWidget* target) const;
+    // A widget outside the layout (the 問題 list) that Tab reaches after the canvas.
+    void addTabStop(QWidget* w);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -74,8 +90,10 @@ protected:
 private:
     // Whether a widget stands within the viewport's width (or outside the canvas altogether).
     bool inViewSideways(QWidget* w) const;
-    // Moves the canvas so that the widget (on it) is in view.
-    void bringIntoView(QWidget* w);
+    // The windows of the editor that cover a place on the screen step aside.
+    void uncover(const QRect& global);
+    // A focused widget into view: a grid's current cell, else the whole widget.
+    void bringFocusIntoView(QWidget* w);
     void bindNavigation();
     void bindHelp();
     void buildViewMenu();
@@ -104,6 +122,7 @@ private:
     mutable HelpTextWindow* helpWindow_ = nullptr;
     mutable HelpTextWindow* simpleHelpWindow_ = nullptr;
     bool ended_ = false;
+    QList<QPointer<QWidget>> extraTabStops_;
 };
 
 } // namespace velmora

@@ -5,6 +5,9 @@
 #include "app/editor.h"
 #include "diagram/route_diagram.h"
 #include "overview/overview_model.h"
+#include "overview/problems_model.h"
+#include "overview/station_cursor.h"
+#include "app/widgets/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +22,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <array>
@@ -31,31 +36,21 @@ namespace velmora {
 
 namespace {
 
-// A row of the 問題 panel. Its texts are made when the view first asks for them: a full route has
-// thousands of problems, and the panel shows a screenful (its rows are of one height and its
-// columns of fixed widths, so the view asks only for the rows in sight).
-class ProblemItem : public QTreeWidgetItem {
+// The 問題 list: says "問題はありません" when the route has none, to the eye and to a screen reader.
+class ProblemsView : public QTreeView {
   public:
-    ProblemItem(const RouteProblem& problem, std::shared_ptr<const RouteDocument> doc)
-        : problem_(problem), doc_(std::move(doc)) {}
+    using QTreeView::QTreeView;
+    static QString emptyText() { return u"問題はありません"_s; }
 
-    QVariant data(int column, int role) const override {
-        const bool text =
-            role == Qt::DisplayRole || role == Qt::EditRole || (role == Qt::ToolTipRole && column == 3);
-        if (!text || column < 0 || column > 3) return QTreeWidgetItem::data(column, role);
-        if (!made_) {
-            const ProblemPlace place = OverviewModel::placeOf(problem_, *doc_);
-            texts_ = {place.table, place.rowId, place.column, problem_.message()};
-            made_ = true;
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QTreeView::paintEvent(e);
+        if (model() && model()->rowCount() == 0) {
+            QPainter p(viewport());
+            p.setPen(palette().color(QPalette::PlaceholderText));
+            p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop, emptyText());
         }
-        return texts_[size_t(column)];
     }
-
-  private:
-    RouteProblem problem_;
-    std::shared_ptr<const RouteDocument> doc_;
-    mutable bool made_ = false;
-    mutable std::array<QString, 4> texts_;
 };
 
 } // namespace
@@ -63,8 +58,11 @@ class ProblemItem : public QTreeWidgetItem {
 QMenu* findOrCreateMenu(QMenuBar* bar, const QString& objectName, const QString& title) {
     if (auto* menu = bar->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly)) return menu;
     static const QStringList order = {u"mnuFile"_s, u"mnuEdit"_s, u"mnuView"_s, u"mnuHelp"_s};
+    // The bar's menus carry their access keys as a Japanese desktop writes them, "ファイル(F)"
+    // opened with Alt+F, whoever makes them.
+    static const QStringList titles = {u"ファイル(&F)"_s, u"編集(&E)"_s, u"表示(&V)"_s, u"ヘルプ(&H)"_s};
     const qsizetype rank = order.indexOf(objectName);
-    auto* menu = new QMenu(title, bar);
+    auto* menu = new QMenu(rank >= 0 ? titles[rank] : title, bar);
     menu->setObjectName(objectName);
     // Before the first menu of the bar that comes later in the order.
     QAction* before = nullptr;
@@ -87,6 +85,63 @@ DiagramView::DiagramView(OverviewModel& model, QWidget* parent) : QWidget(parent
     setMouseTracking(true);
     setMinimumSize(480, 320);
     setCursor(Qt::CrossCursor);
+    // Reached with Tab and used with the keys as well as the pointer.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(u"路線図"_s);
+    setAccessibleDescription(u"矢印キーで駅から駅へ移り、Enter でその駅の路線データの行へ移ります"_s);
+}
+
+void DiagramView::setStation(int index) {
+    station_ = index;
+    const QList<DiagramStation>& stations = model_.diagram().stations;
+    if (index >= 0 && index < stations.size())
+        hover_ = stations[index].distance;
+    update();
+    const QString text = describeStation(model_.diagram(), index);
+    if (text.isEmpty()) return;
+    setAccessibleDescription(text);
+    emit hoverText(text);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void DiagramView::diagramChanged() {
+    // The same station stays under the keys while the route is edited, as far as it exists.
+    if (station_ >= model_.diagram().stations.size()) station_ = int(model_.diagram().stations.size()) - 1;
+    if (hasFocus() && station_ >= 0) setStation(station_);
+    update();
+}
+
+void DiagramView::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    // The keys start at the first station; the reader hears where they stand.
+    setStation(station_ >= 0 ? station_ : stepStation(model_.diagram(), -1, StationStep::First));
+}
+
+void DiagramView::keyPressEvent(QKeyEvent* e) {
+    std::optional<StationStep> step;
+    switch (e->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down: step = StationStep::Next; break;
+    case Qt::Key_Left:
+    case Qt::Key_Up: step = StationStep::Previous; break;
+    case Qt::Key_Home: step = StationStep::First; break;
+    case Qt::Key_End: step = StationStep::Last; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (station_ >= 0 && station_ < model_.diagram().stations.size()) {
+            model_.gotoCell(TableKind::RouteData, 0, model_.diagram().stations[station_].row, 7);
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (!step || e->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    setStation(stepStation(model_.diagram(), station_, *step));
 }
 
 void DiagramView::paintEvent(QPaintEvent*) {
@@ -113,16 +168,22 @@ void DiagramView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const DiagramHit hit = hitRouteDiagram(model_.diagram(), QRectF(rect()), e->position());
     if (hit.stationRow < 0) return;
-    // The station's row of the route data, at its name.
+    // The keys go on from the station clicked.
+    const QList<DiagramStation>& stations = model_.diagram().stations;
+    for (int i = 0; i < stations.size(); ++i)
+        if (stations[i].row == hit.stationRow) station_ = i;
+    // The station's row of the route data, at its name; the main window shows it, and this
+    // window steps aside if it covers the cell.
     model_.gotoCell(TableKind::RouteData, 0, hit.stationRow, 7);
-    if (QWidget* main = parentWidget() ? parentWidget()->parentWidget() : nullptr) {
-        main->raise();
-        main->activateWindow();
-    }
 }
 
 void DiagramView::leaveEvent(QEvent*) {
-    hover_.reset();
+    // The guide line stays at the station the keys stand on.
+    const QList<DiagramStation>& stations = model_.diagram().stations;
+    if (station_ >= 0 && station_ < stations.size() && hasFocus())
+        hover_ = stations[station_].distance;
+    else
+        hover_.reset();
     emit hoverText(QString());
     update();
 }
@@ -184,6 +245,8 @@ QWidget* OverviewWidgets::diagramWindow() {
 void OverviewWidgets::showDiagram() {
     model_->checkNow();
     diagramWindow();
+    // Within the screen's free area whatever its scale; the diagram is drawn to the window's size.
+    fitOnItsScreen(diagram_, &window_);
     diagram_->show();
     diagram_->raise();
     diagram_->activateWindow();
@@ -193,12 +256,29 @@ QDockWidget* OverviewWidgets::problemsDock() {
     if (!dock_) {
         dock_ = new QDockWidget(u"問題"_s, &window_);
         dock_->setObjectName(u"dockProblems"_s);
-        list_ = new QTreeWidget(dock_);
+        problems_ = new ProblemsModel(this);
+        QStyle* style = window_.style();
+        problems_->setSeverityIcons({style->standardIcon(QStyle::SP_MessageBoxCritical),
+                                     style->standardIcon(QStyle::SP_MessageBoxWarning),
+                                     style->standardIcon(QStyle::SP_MessageBoxInformation)});
+        list_ = new ProblemsView(dock_);
         list_->setObjectName(u"lstProblems"_s);
+        list_->setAccessibleName(u"問題"_s);
         list_->setRootIsDecorated(false);
         list_->setUniformRowHeights(true);
         list_->setAlternatingRowColors(true);
-        list_->setHeaderLabels({u"表"_s, u"ID"_s, u"列"_s, u"内容"_s});
+        list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list_->setSelectionMode(QAbstractItemView::SingleSelection);
+        list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list_->setModel(problems_);
+        // An empty list says so, to the eye (drawn) and to a screen reader (its description).
+        const auto sayCount = [this] {
+            list_->setAccessibleDescription(problems_->rowCount() == 0 ? ProblemsView::emptyText() : model_->statusText());
+            list_->viewport()->update();
+        };
+        connect(problems_, &QAbstractItemModel::rowsInserted, list_, sayCount);
+        connect(problems_, &QAbstractItemModel::rowsRemoved, list_, sayCount);
+        sayCount();
         list_->header()->setStretchLastSection(true);
         list_->setColumnWidth(0, 200);
         list_->setColumnWidth(1, 40);
@@ -206,6 +286,8 @@ QDockWidget* OverviewWidgets::problemsDock() {
         dock_->setWidget(list_);
         window_.addDockWidget(Qt::BottomDockWidgetArea, dock_);
         dock_->hide();
+        // Tab reaches the list after the canvas.
+        if (auto* main = qobject_cast<MainWindow*>(&window_)) main->addTabStop(list_);
         // The first time it is shown it takes a few lines only: the canvas above stays usable.
         connect(dock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
             if (problemsAction_->isChecked() != visible && !window_.isMinimized())
@@ -216,13 +298,14 @@ QDockWidget* OverviewWidgets::problemsDock() {
             sized_ = true;
             window_.resizeDocks({dock_}, {150}, Qt::Vertical);
         });
-        connect(list_, &QTreeWidget::itemActivated, this,
-                [this](QTreeWidgetItem* item) { model_->gotoProblem(list_->indexOfTopLevelItem(item)); });
+        // Enter or a double-click on a problem goes there.
+        connect(list_, &QAbstractItemView::activated, this,
+                [this](const QModelIndex& index) { model_->gotoProblem(index.row()); });
     }
     return dock_;
 }
 
-QTreeWidget* OverviewWidgets::problemsList() {
+QTreeView* OverviewWidgets::problemsList() {
     problemsDock();
     if (listStale_) fillList();
     return list_;
@@ -235,31 +318,14 @@ void OverviewWidgets::refresh() {
         fillList();
     else
         listStale_ = true;
-    if (diagram_ && diagram_->isVisible()) view_->update();
+    if (diagram_ && diagram_->isVisible()) view_->diagramChanged();
 }
 
 void OverviewWidgets::fillList() {
     listStale_ = false;
-    QStyle* style = list_->style();
-    const QIcon icons[3] = {style->standardIcon(QStyle::SP_MessageBoxCritical),
-                            style->standardIcon(QStyle::SP_MessageBoxWarning),
-                            style->standardIcon(QStyle::SP_MessageBoxInformation)};
-    const int top = list_->indexOfTopLevelItem(list_->itemAt(0, 0));
-    list_->setUpdatesEnabled(false);
-    list_->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(model_->problems().size());
-    const auto doc = std::make_shared<const RouteDocument>(model_->document());
-    for (const RouteProblem& p : model_->problems()) {
-        auto* item = new ProblemItem(p, doc);
-        item->setIcon(0, icons[int(p.severity)]);
-        items << item;
-    }
-    list_->addTopLevelItems(items);
-    // The panel keeps its place in the list while the route is edited.
-    if (top > 0 && top < list_->topLevelItemCount())
-        list_->scrollToItem(list_->topLevelItem(top), QAbstractItemView::PositionAtTop);
-    list_->setUpdatesEnabled(true);
+    // Only the problems that changed change rows: the current item and the selection stay on a
+    // problem that is still there.
+    problems_->setProblems(model_->problems(), std::make_shared<const RouteDocument>(model_->document()));
 }
 
 } // namespace velmora

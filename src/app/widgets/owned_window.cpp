@@ -1,6 +1,9 @@
 #include "app/widgets/owned_window.h"
 
+#include "screen/window_fit.h"
+
 #include <QScreen>
+#include <QStyle>
 
 namespace velmora {
 
@@ -16,6 +19,17 @@ QPoint besideContent(const QWidget* content, QSize windowSize) {
     int y = qMin(topLeft.y(), free.bottom() + 1 - windowSize.height());
     y = qMax(y, free.top());
     return {x, y};
+}
+
+void fitOnItsScreen(QWidget* window, const QWidget* near) {
+    const QScreen* screen = near && near->screen() ? near->screen() : window->screen();
+    if (!screen) return;
+    QSize frame = window->isVisible() ? window->frameGeometry().size() - window->geometry().size() : QSize();
+    if (frame.isEmpty()) frame = QSize(16, 16 + window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect framed(window->pos(), window->size() + frame);
+    const QRect to = fitOnScreen(framed, screen->availableGeometry(), window->minimumSize() + frame);
+    if (to.size() != framed.size()) window->resize(to.size() - frame);
+    if (to.topLeft() != framed.topLeft()) window->move(to.topLeft());
 }
 
 } // namespace velmora

@@ -16,4 +16,9 @@ inline constexpr Qt::WindowFlags kOwnedWindowFlags = Qt::Dialog | Qt::WindowTitl
 // (a widget of the main window), level with its top, kept within the screen's free area.
 QPoint besideContent(const QWidget* content, QSize windowSize);
 
+// Keeps a window within the free area of its screen (or of `near`'s screen): moved in, and made
+// smaller where it is larger than the area, frame included; its content then scrolls. Before
+// the window manager has framed it, room for a generous frame is kept.
+void fitOnItsScreen(QWidget* window, const QWidget* near = nullptr);
+
 } // namespace velmora

@@ -4,13 +4,17 @@
 #include "app/widgets/twips.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_placement.h"
+#include "screen/window_fit.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <QScrollArea>
 #include <QPixmap>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QtMath>
 #include <QScreen>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +27,33 @@ constexpr int kButtonWidth = 76;
 constexpr int kButtonHeight = 24;
 } // namespace
 
+// The picture: each of its pixels is one pixel of the screen, or a whole square of them where
+// the screen's scale is 2 or more; never a fraction of a scale, which would smooth it.
+class ViewerDisplay : public QLabel {
+  public:
+    using QLabel::QLabel;
+    // Screen pixels per picture pixel, each way.
+    static int multiple(double devicePixelRatio) { return qMax(1, qFloor(devicePixelRatio + 1e-6)); }
+    // The picture's size in the window's (logical) pixels at this screen's scale.
+    QSize pictureSize() const {
+        const double ratio = devicePixelRatioF();
+        const int n = multiple(ratio);
+        return {qCeil(kDisplayWidth * n / ratio - 1e-6), qCeil(kDisplayHeight * n / ratio - 1e-6)};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        QPixmap frame = pixmap();
+        if (frame.isNull()) return;
+        const double ratio = devicePixelRatioF();
+        frame.setDevicePixelRatio(ratio / multiple(ratio));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawPixmap(QPointF(0, 0), frame);
+    }
+};
+
 ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     : QWidget(owner, kOwnedWindowFlags), viewer_(viewer) {
     setObjectName(u"ViewerWindow"_s);
@@ -31,62 +62,53 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(64, 64, 64));
     setPalette(pal);
+    // On a screen too small for the window (a large scale), the window keeps to the screen and
+    // its content scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(u"ViewerScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setPalette(pal);
+    scroll->setAutoFillBackground(true);
+    content_ = new QWidget;
+    content_->setObjectName(u"ViewerContent"_s);
+    content_->setPalette(pal);
+    content_->setAutoFillBackground(true);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 
-    display_ = new QLabel(this);
+    display_ = new ViewerDisplay(content_);
     display_->setObjectName(u"Picture6"_s);
     display_->setToolTip(Viewer::displayToolTip());
-    display_->setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
     display_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    display_->setAutoFillBackground(true);
-    QPalette black = display_->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    display_->setPalette(black);
 
-    // Hide buttons in the upper row under the display, show buttons in the row below it,
-    // the station-type buttons at the right of the lower row under their label.
-    const int upperTop = kDisplayHeight + 4;
-    const int lowerTop = upperTop + kButtonHeight + 2;
     // The layer buttons are as wide as the widest caption needs in the window's font.
     const int padding = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) +
                              style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
-    int buttonWidth = kButtonWidth;
-    int typeWidth = 52;
+    buttonWidth_ = kButtonWidth;
+    typeWidth_ = 52;
     for (int i = 0; i < Viewer::kButtonCount; ++i) {
         const int need = qCeil(QFontMetricsF(font()).horizontalAdvance(Viewer::buttonCaption(i))) + padding;
-        int& width = Viewer::buttonRow(i) == Viewer::ButtonRow::StationType ? typeWidth : buttonWidth;
+        int& width = Viewer::buttonRow(i) == Viewer::ButtonRow::StationType ? typeWidth_ : buttonWidth_;
         width = qMax(width, need);
     }
-    int upperX = 4, lowerX = 4, typeX = 4 + 8 * buttonWidth + 16;
     buttons_.resize(Viewer::kButtonCount);
     for (int i = 0; i < Viewer::kButtonCount; ++i) {
-        auto* b = new QPushButton(Viewer::buttonCaption(i), this);
+        auto* b = new QPushButton(Viewer::buttonCaption(i), content_);
         b->setObjectName(u"Command1(%1)"_s.arg(i));
         b->setAutoDefault(false);
-        switch (Viewer::buttonRow(i)) {
-        case Viewer::ButtonRow::Upper:
-            b->setGeometry(upperX, upperTop, buttonWidth, kButtonHeight);
-            upperX += buttonWidth;
-            break;
-        case Viewer::ButtonRow::Lower:
-            b->setGeometry(lowerX, lowerTop, buttonWidth, kButtonHeight);
-            lowerX += buttonWidth;
-            break;
-        case Viewer::ButtonRow::StationType:
-            b->setGeometry(typeX, lowerTop, typeWidth, kButtonHeight);
-            typeX += typeWidth;
-            break;
-        }
         connect(b, &QPushButton::clicked, this, [this, i] { viewer_.clickButton(i); });
         buttons_[i] = b;
     }
-    auto* typeLabel = new QLabel(Viewer::stationTypeLabel(), this);
-    typeLabel->setObjectName(u"Label1"_s);
-    typeLabel->setGeometry(4 + 8 * buttonWidth + 16, upperTop,
-                           qMax(3 * typeWidth, typeLabel->sizeHint().width()), kButtonHeight);
-    typeLabel->setAlignment(Qt::AlignCenter);
-    QPalette lp = typeLabel->palette();
+    typeLabel_ = new QLabel(Viewer::stationTypeLabel(), content_);
+    typeLabel_->setObjectName(u"Label1"_s);
+    typeLabel_->setAlignment(Qt::AlignCenter);
+    QPalette lp = typeLabel_->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
-    typeLabel->setPalette(lp);
+    typeLabel_->setPalette(lp);
+    layOut();
 
     const QRect g = Viewer::defaultGeometryTwips();
     setGeometryTwips(g.x(), g.y(), g.width(), g.height());
@@ -106,10 +128,51 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     connect(&viewer_, &Viewer::frameReady, this, &ViewerWindow::showFrame);
 }
 
+void ViewerWindow::layOut() {
+    // Hide buttons in the upper row under the display, show buttons in the row below it,
+    // the station-type buttons at the right of the lower row under their label.
+    const QSize picture = static_cast<ViewerDisplay*>(display_)->pictureSize();
+    display_->setGeometry(QRect(QPoint(0, 0), picture));
+    const int upperTop = picture.height() + 4;
+    const int lowerTop = upperTop + kButtonHeight + 2;
+    int upperX = 4, lowerX = 4, typeX = 4 + 8 * buttonWidth_ + 16;
+    for (int i = 0; i < Viewer::kButtonCount; ++i) {
+        QPushButton* b = buttons_[i];
+        switch (Viewer::buttonRow(i)) {
+        case Viewer::ButtonRow::Upper:
+            b->setGeometry(upperX, upperTop, buttonWidth_, kButtonHeight);
+            upperX += buttonWidth_;
+            break;
+        case Viewer::ButtonRow::Lower:
+            b->setGeometry(lowerX, lowerTop, buttonWidth_, kButtonHeight);
+            lowerX += buttonWidth_;
+            break;
+        case Viewer::ButtonRow::StationType:
+            b->setGeometry(typeX, lowerTop, typeWidth_, kButtonHeight);
+            typeX += typeWidth_;
+            break;
+        }
+    }
+    typeLabel_->setGeometry(4 + 8 * buttonWidth_ + 16, upperTop,
+                            qMax(3 * typeWidth_, typeLabel_->sizeHint().width()), kButtonHeight);
+    // The content grows with the window; below the buttons' size it scrolls. The picture may be
+    // cut at the right (a small window), never scaled.
+    content_->setMinimumSize(contentSize());
+    layoutRatio_ = devicePixelRatioF();
+}
+
+bool ViewerWindow::event(QEvent* e) {
+    // Moved to a screen of another scale: the picture keeps whole screen pixels.
+    if ((e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) &&
+        !qFuzzyCompare(layoutRatio_, devicePixelRatioF()))
+        layOut();
+    return QWidget::event(e);
+}
+
 QSize ViewerWindow::contentSize() const {
     // The buttons and the label; the display is left out, it may be cut at the right.
     QRect all;
-    for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (const QWidget* w : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != display_) all |= w->geometry();
     return {all.right() + 1 + 4, all.bottom() + 1 + 4};
 }
@@ -134,12 +197,16 @@ void ViewerWindow::applyPlace() {
     if (frame.isEmpty())
         frame = QSize(16, 16 + style()->pixelMetric(QStyle::PM_TitleBarHeight));
     QPoint place = at;
+    QSize fitted = size;
     if (screen) {
-        place = viewerPlacement(QRect(at, size + frame), screen->geometry(), screen->availableGeometry()).topLeft();
+        // Larger than the screen's free area (a large scale): as large as the area, and the
+        // content scrolls.
+        fitted = size.boundedTo(screen->availableGeometry().size() - frame).expandedTo(QSize(200, 120));
+        place = viewerPlacement(QRect(at, fitted + frame), screen->geometry(), screen->availableGeometry()).topLeft();
         if (this->screen() != screen)
             setScreen(screen);
     }
-    resize(size);
+    resize(fitted);
     move(place);
 }
 

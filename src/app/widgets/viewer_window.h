@@ -30,14 +30,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void showFrame(const QImage& frame);
     // Takes the place asked for last on the main window's screen.
     void applyPlace();
+    // Places the picture (whole screen pixels at the screen's scale) and the buttons under it.
+    void layOut();
 
     Viewer& viewer_;
+    QWidget* content_ = nullptr;
     QLabel* display_;
+    QLabel* typeLabel_ = nullptr;
+    int buttonWidth_ = 0;
+    int typeWidth_ = 0;
+    double layoutRatio_ = 0;
     QVector<QPushButton*> buttons_;
     bool closingQuietly_ = false;
     QRect placeTwips_;

@@ -9,6 +9,8 @@
 #include "app/window_layout.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <utility>
 
@@ -90,6 +92,9 @@ void WidgetBinder::build(const QVector<const ControlSpec*>& specs) {
         const QString name = names.value(spec->name);
         if (name.isEmpty()) continue;
         w->setAccessibleName(name); // a grid gives it to its views when it makes them
+        // The text a combo box is typed into is the combo box for a reader.
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
     }
     // Containers first exist, then everything is put into its container at its place.
     for (const ControlSpec* specPtr : specs) {
@@ -162,6 +167,8 @@ QWidget* WidgetBinder::create(const QString& name) {
         const bool twips = name == u"Picture1"_s || name == u"Picture2"_s;
         auto* w = new PictureWidget(*static_cast<Picture*>(c), twips);
         w->setDragSurface(name == u"Picture2"_s);
+        // The canvas takes the keys for paging when clicked: a reader names it too.
+        if (name == u"Picture2"_s) w->setAccessibleName(u"設定画面"_s);
         return w;
     }
     case ControlKind::ProgressBar: return new ProgressWidget(*static_cast<ProgressBar*>(c));
@@ -176,8 +183,7 @@ void WidgetBinder::place(QWidget* w) {
         p->setZoom(zoom_, b.size());
         return;
     }
-    const auto z = [this](int v) { return qRound(v * zoom_); };
-    QRect r(z(b.x()), z(b.y()), z(b.width()), z(b.height()));
+    QRect r = LayoutScale(zoom_).px(b);
     if (auto* g = qobject_cast<GridView*>(w)) {
         g->setZoom(zoom_);
         r.setWidth(g->widthToShowAllColumns(r.width()));
@@ -209,7 +215,7 @@ QSize WidgetBinder::extent() const {
         // The rules across the window ("Line…") run to any width; they need no room.
         if (it.key()->parentWidget() == area_ && !it.key()->objectName().startsWith(u"Line"_s))
             all |= it.key()->geometry();
-    const int margin = qRound(twipsToPx(120) * zoom_);
+    const int margin = LayoutScale(zoom_).px(twipsToPx(120));
     return {all.right() + 1 + margin, all.bottom() + 1 + margin};
 }
 

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTreeView>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -96,6 +97,10 @@ void WidgetUi::fitFileDialog(QFileDialog& dialog) {
             qMax(header->sectionSizeHint(c), static_cast<QAbstractItemView*>(details)->sizeHintForColumn(c));
     const int extra = dialog.sizeHint().width() - details->sizeHint().width();
     dialog.resize(qMax(dialog.width(), wanted + qMax(0, extra) + 240), dialog.height());
+    // Never wider or taller than the screen's free area (a large scale, a small screen); Qt
+    // centres it over the window when it opens.
+    if (const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : dialog.screen())
+        dialog.resize(dialog.size().boundedTo(screen->availableGeometry().size() - QSize(16, 48)));
 }
 
 QString WidgetUi::fileDialog(FileDialogMode mode, const QString& filter) {
@@ -113,9 +118,12 @@ QString WidgetUi::fileDialog(FileDialogMode mode, const QString& filter) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     }
+    if (dialogFolder) dialog.setDirectory(dialogFolder());
     fitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    const QString chosen = dialog.selectedFiles().first();
+    if (onFileChosen) onFileChosen(chosen);
+    return chosen;
 }
 
 QString WidgetUi::folderDialog(const QString& title) {
@@ -143,6 +151,11 @@ void WidgetUi::showHelpWindow() {
 void WidgetUi::showSimpleHelpWindow() {
     if (onSimpleHelpWindow)
         onSimpleHelpWindow();
+}
+
+void WidgetUi::showCell(const QString& grid, int row, int col) {
+    if (onShowCell)
+        onShowCell(grid, row, col);
 }
 
 void WidgetUi::quit() {

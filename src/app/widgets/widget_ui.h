@@ -25,6 +25,7 @@ public:
     void showHelpWindow() override;
     void showSimpleHelpWindow() override;
     void quit() override;
+    void showCell(const QString& grid, int row, int col) override;
 
     // ".csv|*.csv" as Qt writes it: ".csv (*.csv)".
     static QString qtFilter(const QString& filter);
@@ -35,6 +36,10 @@ public:
     std::function<void()> onHelpWindow;
     std::function<void()> onSimpleHelpWindow;
     std::function<void()> onQuit;
+    std::function<void(const QString& grid, int row, int col)> onShowCell;
+    // The folder a file dialog starts in, and the path the user chose in one.
+    std::function<QString()> dialogFolder;
+    std::function<void(const QString& path)> onFileChosen;
     // Stand-ins for the modal dialogs, for driving the window without a person (benchmarks):
     // when set, they answer instead of a dialog being shown.
     std::function<void(const QString& text, const QString& title, MessageIcon icon)> answerMessage;

@@ -1,0 +1,261 @@
+// Every way the user is taken to a place ends where the user can see it: Tab through the whole
+// window, Page Down in a grid, the jump to each problem of the 問題 panel and a click on each
+// station of the route diagram, at the zoom steps, on a 1366 x 768 screen. The place is checked
+// against the scrolling content area and the canvas viewport on the screen (their global
+// rectangles, not the window's own helper), and no window of the editor may cover it.
+#include "gui_fixture.h"
+
+#include "app/editor.h"
+#include "app/widgets/grid_view.h"
+#include "app/widgets/table_model.h"
+#include "help/navigation_controller.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/overview_widgets.h"
+#include "app/widgets/viewer_window.h"
+#include "diagram/route_diagram.h"
+#include "overview/overview_model.h"
+#include "overview/problems_model.h"
+
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTreeView>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora;
+
+class JumpsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        root_ = test::makeSampleInstall(dir_);
+        QVERIFY2(!root_.isEmpty(), "velmora-sample failed");
+    }
+    void init() {
+        win_ = std::make_unique<MainWindow>(root_);
+        // As a maximized window on a 1366 x 768 screen.
+        win_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        win_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win_.get()));
+        QApplication::setActiveWindow(win_.get());
+        overview_ = win_->findChild<OverviewWidgets*>(u"overview"_s);
+    }
+    void cleanup() { win_.reset(); }
+
+    void everyTabStopIsInSight_data() {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {100, 150, 200})
+            QTest::addRow("%d %%", zoom) << zoom;
+    }
+    void everyTabStopIsInSight() {
+        QFETCH(int, zoom);
+        win_->zoom().setPercent(zoom);
+        // The Viewer stands over the canvas: a control under it makes it step aside.
+        QTest::mouseClick(win_->widget(u"Command6"_s), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(win_->viewerWindow()));
+        win_->viewerWindow()->move(win_->mapToGlobal(QPoint(60, 200)));
+        QApplication::setActiveWindow(win_.get());
+        win_->widget(u"Command1"_s)->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int i = 0; i < 400; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            QVERIFY(f);
+            QVERIFY2(f->window() == win_.get(), qPrintable(f->objectName()));
+            const auto [target, rect] = focusPlace(f);
+            QVERIFY2(inSight(target, rect), qPrintable(u"%1 at stop %2: %3"_s.arg(name(f)).arg(i).arg(why(target, rect))));
+            seen << name(f);
+        }
+        // The round went through the whole window and the route data's grid.
+        QVERIFY(seen.contains(u"Command1"_s));
+        QVERIFY(seen.contains(u"MSFlexGrid5"_s));
+        QVERIFY(seen.contains(u"Text21"_s) || seen.contains(u"Text8"_s));
+    }
+
+    // Page Down at 200 %: as many rows as the grid shows, the new current cell in sight.
+    void pageDownMovesAPageAtTwoHundred() {
+        win_->zoom().setPercent(200);
+        Editor& ed = win_->editor();
+        GridView* g = win_->grid(u"MSFlexGrid5"_s);
+        ed.navigation().shortcutClick(6);
+        QTableView* view = g->scrollView();
+        view->setFocus(Qt::TabFocusReason);
+        Table& t = ed.document().routeData;
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        const int shown = view->viewport()->height() / view->rowHeight(0);
+        QVERIFY(shown >= 3);
+        int row = t.row();
+        for (int page = 0; page < 3 && row + shown < t.rows(); ++page) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            QCOMPARE(t.row(), row + shown);
+            row = t.row();
+            QTableView* shows = g->viewOf(t.col());
+            const QRect cell = shows->visualRect(g->model()->index(row - 1, t.col()));
+            QVERIFY2(inSight(shows->viewport(), cell), qPrintable(why(shows->viewport(), cell)));
+        }
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QCOMPARE(t.row(), row - shown);
+    }
+
+    // A route with a problem in every table, in their last rows and the route data's last
+    // column: each jump from the 問題 panel ends on its cell, in sight, the panel not covering it.
+    void everyProblemJumpEndsInSight_data() {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {100, 200})
+            QTest::addRow("%d %%", zoom) << zoom;
+    }
+    void everyProblemJumpEndsInSight() {
+        QFETCH(int, zoom);
+        win_->zoom().setPercent(zoom);
+        Editor& ed = win_->editor();
+        RouteDocument& doc = ed.document();
+        // A double quote cannot be saved: one problem at each of these cells.
+        for (int k = 0; k < 9; ++k)
+            doc.oncoming[size_t(k)].setCell(10, 1, u"電車\"%1"_s.arg(k));
+        doc.track.setCell(15, 1, u"線路\""_s);
+        doc.station.setCell(10, 1, u"駅\""_s);
+        doc.nearScenery.setCell(50, 1, u"近景\""_s);
+        doc.farScenery.setCell(50, 1, u"遠景\""_s);
+        doc.routeData.setCell(36, 7, u"終点\""_s);
+        doc.routeData.setCell(36, 98, u"99999999999"_s);
+        doc.routeData.setCell(20, 60, u"ｶﾅ\""_s);
+        win_->findChild<QAction*>(u"mnuProblems"_s)->trigger();
+        overview_->model().checkNow();
+        QTreeView* list = overview_->problemsList();
+        QVERIFY(overview_->problemsDock()->isVisible());
+        const int count = list->model()->rowCount();
+        QVERIFY(count >= 16);
+        int cells = 0;
+        for (int i = 0; i < count; ++i) {
+            const RouteProblem& p = overview_->problemsModel()->problem(i);
+            list->setCurrentIndex(list->model()->index(i, 0));
+            emit list->activated(list->currentIndex());
+            const QString where = u"problem %1: %2"_s.arg(i).arg(p.message());
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(focus && focus->window() == win_.get(), qPrintable(where));
+            // A cell's problem: the grid's current cell is in sight; a basic value: its control.
+            bool onCell = false;
+            for (GridView* g : win_->findChildren<GridView*>()) {
+                if (!g->isBuilt() || !g->isVisibleTo(win_.get())) continue;
+                const Table& t = g->control().table();
+                QTableView* v = g->viewOf(t.col());
+                if (!v || t.row() < 1) continue;
+                const QRect cell = v->visualRect(g->model()->index(t.row() - 1, t.col()));
+                if (inSight(v->viewport(), cell, false) && v->currentIndex().row() == t.row() - 1) onCell = true;
+            }
+            if (onCell) ++cells;
+            const auto [target, rect] = focusPlace(focus);
+            QVERIFY2(onCell || inSight(target, rect), qPrintable(where));
+        }
+        QVERIFY(cells >= 15);
+        // The list kept its place: the last problem is still the current one.
+        QCOMPARE(list->currentIndex().row(), count - 1);
+    }
+
+    // A click on each station of the diagram (the diagram over the main window): the station's
+    // row is current and in sight, the main window active, the diagram stepped aside.
+    void everyStationClickEndsInSight() {
+        Editor& ed = win_->editor();
+        Table& t = ed.document().routeData;
+        for (int r = 1; r < t.rows(); ++r) {
+            t.setCell(r, 7, u"駅%1"_s.arg(r));
+            if (r > 1) t.setCell(r, 8, u"500"_s);
+        }
+        overview_->showDiagram();
+        QWidget* diagram = overview_->diagramWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(diagram));
+        auto* view = diagram->findChild<DiagramView*>(u"picDiagram"_s);
+        const QList<DiagramStation> stations = overview_->model().diagram().stations;
+        QCOMPARE(stations.size(), t.rows() - 1);
+        for (const DiagramStation& s : stations) {
+            // Over the main window again, as the user would have left it.
+            diagram->setGeometry(QRect(win_->mapToGlobal(QPoint(40, 120)), QSize(1000, 560)));
+            QApplication::setActiveWindow(diagram);
+            const DiagramLayout l = layoutDiagram(overview_->model().diagram(), QRectF(view->rect()));
+            QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(qRound(l.x(s.distance)), qRound(l.limits.center().y())));
+            QCOMPARE(t.row(), s.row);
+            QCOMPARE(t.col(), 7);
+            GridView* g = win_->grid(u"MSFlexGrid5"_s);
+            QTableView* v = g->viewOf(7);
+            QVERIFY(v);
+            QVERIFY2(inSight(v->viewport(), v->visualRect(g->model()->index(s.row - 1, 7))),
+                     qPrintable(s.name));
+            QTRY_VERIFY(win_->isActiveWindow());
+            // The box the click readied for typing is not under the diagram either.
+            QWidget* box = QApplication::focusWidget();
+            QVERIFY(box && box->window() == win_.get());
+            QVERIFY2(!diagram->frameGeometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())),
+                     qPrintable(box->objectName()));
+            QVERIFY(diagram->isVisible());
+        }
+    }
+
+  private:
+    static QString name(QWidget* f) {
+        return qobject_cast<QTableView*>(f) ? f->parentWidget()->objectName() : f->objectName();
+    }
+    // The place a focused widget stands for: a grid's current cell (or, without one in its view,
+    // the first cell it shows), else the widget.
+    static std::pair<QWidget*, QRect> focusPlace(QWidget* f) {
+        if (auto* v = qobject_cast<QAbstractItemView*>(f)) {
+            QRect cell = v->currentIndex().isValid() ? v->visualRect(v->currentIndex()) : QRect();
+            if (!v->viewport()->rect().contains(cell)) cell = v->visualRect(v->indexAt(QPoint(1, 1)));
+            if (!cell.isEmpty()) return {v->viewport(), cell};
+        }
+        return {f, f->rect()};
+    }
+    QString why(QWidget* target, const QRect& rect) const {
+        auto str = [](const QRect& r) { return u"%1x%2+%3+%4"_s.arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()); };
+        auto globalRect = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        QString out = u"place %1 scroll %2 canvas viewport %3"_s.arg(str(QRect(target->mapToGlobal(rect.topLeft()), rect.size())),
+            str(globalRect(win_->contentScroll()->viewport())), str(globalRect(win_->widget(u"Picture1"_s))));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != win_.get() && w->isVisible()) out += u" window %1 %2"_s.arg(w->objectName(), str(w->frameGeometry()));
+        return out;
+    }
+    // Whether a place is whole on the screen inside the content area, inside the canvas viewport
+    // when it stands on the canvas, and (when asked) under no other window of the editor.
+    // A place taller than the visible part (an empty list at 200 %) shows its top.
+    bool inSight(QWidget* target, const QRect& rect, bool uncovered = true) const {
+        auto globalRect = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        QRect global(target->mapToGlobal(rect.topLeft()), rect.size());
+        const QRect shown = globalRect(win_->contentScroll()->viewport()) & globalRect(win_->widget(u"Picture1"_s));
+        if (global.height() > shown.height()) global.setHeight(shown.height() - 8);
+        if (!globalRect(win_->contentScroll()->viewport()).contains(global) &&
+            win_->contentScroll()->isAncestorOf(target))
+            return false;
+        QWidget* viewport = win_->widget(u"Picture1"_s);
+        if (viewport->isAncestorOf(target) && !globalRect(viewport).contains(global)) return false;
+        if (!globalRect(win_.get()).contains(global)) return false;
+        if (uncovered)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != win_.get() && w->isVisible() && w->frameGeometry().intersects(global)) return false;
+        return true;
+    }
+
+    QTemporaryDir dir_;
+    QString root_;
+    std::unique_ptr<MainWindow> win_;
+    OverviewWidgets* overview_ = nullptr;
+};
+
+// One screen of 1366 x 768.
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    const QString path = config.filePath(u"screens.json"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(R"({"screens": [
+        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+    ]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", (u"offscreen:configfile="_s + path).toLocal8Bit());
+    QApplication app(argc, argv);
+    JumpsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_jumps.moc"
