@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +105,19 @@ static bool makeFixture(const QString& root, const QStringList& fixture, QString
     return true;
 }
 
+// The same scenario through a velmora-script program (VELMORA_SCENARIO_PROGRAM; the Windows build's
+// under Wine): its standard output, then its standard error, as the runner prints them.
+static QString runProgram(const QString& program, const QString& root, const QString& script, int* rc) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"scenario.txt"_s);
+    if (!velmora::test::touch(file, script.toUtf8())) return u"cannot write "_s + file;
+    QProcess p;
+    p.start(program, {u"--asset-root"_s, root, file});
+    if (!p.waitForFinished(120000)) return u"did not end: "_s + program;
+    *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
 class TestScenarios : public QObject {
     Q_OBJECT
 private slots:
@@ -127,8 +141,10 @@ private slots:
             return s;
         };
         int rc = -1;
-        const QString output =
-            velmora::ScriptRunner::runToString(root.path(), subst(scenario.script.join(u'\n')), &rc);
+        const QString script = subst(scenario.script.join(u'\n'));
+        const QString program = qEnvironmentVariable("VELMORA_SCENARIO_PROGRAM");
+        const QString output = program.isEmpty() ? velmora::ScriptRunner::runToString(root.path(), script, &rc)
+                                                 : runProgram(program, root.path(), script, &rc);
         QStringList got = output.split(u'\n');
         if (!got.isEmpty() && got.last().isEmpty())
             got.removeLast();

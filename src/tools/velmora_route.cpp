@@ -26,6 +26,7 @@
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
+#include "platform/console.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -280,6 +281,7 @@ int cmdChart(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::useByteStandardStreams();
     // Drawing needs Qt Gui (fonts), without a display; the other commands need only Qt Core.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,7 @@
 // velmora-script: drives the headless editor with a script of user actions.
 #include "app/script_runner.h"
 #include "assets/asset_paths.h"
+#include "platform/console.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char** argv) {
+    velmora::useByteStandardStreams();
     // Images are decoded through Qt Gui; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
