@@ -105,6 +105,18 @@ static bool makeFixture(const QString& root, const QStringList& fixture, QString
     return true;
 }
 
+// A message names paths in the system's form (backslashes on Windows): each path that starts at
+// the install or scratch folder, up to the message's next line break ("\\n") or its end.
+static QString nativePathsInMessage(QString line) {
+    if (!line.startsWith(u"MSG "_s)) return line;
+    QStringList parts = line.split(u"\\n"_s);
+    for (QString& part : parts) {
+        const qsizetype at = part.indexOf(QDir::temp().path());
+        if (at >= 0) part = part.left(at) + QDir::toNativeSeparators(part.mid(at));
+    }
+    return parts.join(u"\\n"_s);
+}
+
 // The same scenario through a velmora-script program (VELMORA_SCENARIO_PROGRAM; the Windows build's
 // under Wine): its standard output, then its standard error, as the runner prints them.
 static QString runProgram(const QString& program, const QString& root, const QString& script, int* rc) {
@@ -150,7 +162,7 @@ private slots:
             got.removeLast();
         QStringList want;
         for (const QString& e : scenario.expected)
-            want << subst(e);
+            want << nativePathsInMessage(subst(e));
         if (got != want) {
             qWarning().noquote() << u"expected:\n"_s + want.join(u'\n') + u"\ngot:\n"_s + got.join(u'\n');
             for (int i = 0; i < std::max(got.size(), want.size()); ++i)
