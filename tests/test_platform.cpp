@@ -91,7 +91,7 @@ private slots:
         const QString expected = here.left(2) + u"\\Program Files\\Velmora4"_s;
         QCOMPARE(AssetPaths::defaultRoot(), expected);
         QCOMPARE(AssetPaths::defaultRoot(u"D:/games/Velmora4"_s), u"D:\\games\\Velmora4"_s);
-        QVERIFY(AssetPaths::installedGameFolder() != QDir::toNativeSeparators(wineGame));
+        QVERIFY(QDir::cleanPath(QDir::fromNativeSeparators(AssetPaths::installedGameFolder())) != QDir::cleanPath(wineGame));
         // Another working folder, on another drive: the default follows it.
         QVERIFY(QDir::setCurrent(prefix.path()));
         const QString other = QDir::currentPath().left(2) + u"\\Program Files\\Velmora4"_s;

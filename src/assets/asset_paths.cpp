@@ -88,7 +88,8 @@ QString AssetPaths::defaultRoot(const QString& option) {
 }
 
 QString AssetPaths::gameFolderOnDriveOf(const QString& dir) {
-    const QString d = QDir::fromNativeSeparators(dir);
+    // Either separator, on every system (QDir::fromNativeSeparators turns "\\" only on Windows).
+    const QString d = QString(dir).replace(u'\\', u'/');
     QString root = u"/"_s;
     if (d.size() >= 2 && d[1] == u':' && d[0].isLetter() && d[0].unicode() < 0x80) {
         root = d.left(2) + u'/';
