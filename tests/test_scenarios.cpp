@@ -124,6 +124,10 @@ static QString runProgram(const QString& program, const QString& root, const QSt
     const QString file = dir.filePath(u"scenario.txt"_s);
     if (!velmora::test::touch(file, script.toUtf8())) return u"cannot write "_s + file;
     QProcess p;
+    // Qt warns on standard error when a Linux session has no runtime folder; give it one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(u"XDG_RUNTIME_DIR"_s)) env.insert(u"XDG_RUNTIME_DIR"_s, dir.path());
+    p.setProcessEnvironment(env);
     p.start(program, {u"--asset-root"_s, root, file});
     if (!p.waitForFinished(120000)) return u"did not end: "_s + program;
     *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -2,6 +2,8 @@
 ; the packaged folder into Program Files, a Start menu entry and an uninstaller that
 ; "Apps & features" lists. makensis -DVERSION=... -DSTAGE=<packaged folder> -DOUT=<setup.exe>
 Unicode true
+; A 64-bit installer for the 64-bit programs (it needs no 32-bit Windows layer).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 Name "VelmoraMaker ${VERSION}"
