@@ -168,7 +168,9 @@ private slots:
         FileSession session(ed, AssetRootSource::Option);
         QTemporaryDir tmp;
         QVERIFY(QFile::copy(route_, tmp.filePath(u"r.csv"_s)));
-        QVERIFY(QFile::copy(route_, tmp.filePath(u"R.CSV"_s)));
+        // Where letter case does not tell files apart (Windows), both names are the one file.
+        if (!QFileInfo::exists(tmp.filePath(u"R.CSV"_s)))
+            QVERIFY(QFile::copy(route_, tmp.filePath(u"R.CSV"_s)));
         QVERIFY(test::touch(tmp.filePath(u"notes.txt"_s), "a,b\n"));
         QVERIFY(QDir(tmp.path()).mkdir(u"dir.csv"_s));
         QStringList paths;

@@ -139,6 +139,9 @@ private slots:
             QVERIFY(QDir(tmp.path()).mkdir(u"r.csv"_s));
         } else if (place == u"unreadable") {
             if (isRoot()) QSKIP("permissions do not stop root from reading");
+#ifdef Q_OS_WIN
+            QSKIP("Windows grants reading by access lists that QFile::setPermissions does not change");
+#endif
             QVERIFY(test::touch(path, "x"));
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         } else if (place == u"pipe") {
@@ -148,11 +151,17 @@ private slots:
             QSKIP("no named pipes here");
 #endif
         } else if (place == u"readonly") {
+#ifdef Q_OS_WIN
+            // Windows ignores a folder's read-only mark; a read-only file is not replaced.
+            QVERIFY(test::touch(path, "x"));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+#else
             if (isRoot()) {
                 if (!mountSmall(u"ro,size=16k"_s)) QSKIP("cannot mount a read-only file system here");
             } else {
                 QVERIFY(QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             }
+#endif
         } else if (place == u"full") {
             if (!mountSmall(u"size=16k"_s)) QSKIP("cannot mount a small file system here");
         }

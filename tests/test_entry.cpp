@@ -175,7 +175,13 @@ void TestEntry::orderedLists() {
         line.replace(QDir::toNativeSeparators(root.path()), u"$ROOT"_s);
     for (QString& line : got)
         line.replace(root.path(), u"$ROOT"_s);
-    QCOMPARE(got, expected);
+    // Messages name paths with the system's separator (backslashes on Windows).
+    QStringList want = expected;
+    for (QString& line : want) {
+        const qsizetype at = line.indexOf(u"$ROOT"_s);
+        if (at >= 0) line = line.left(at) + QDir::toNativeSeparators(line.mid(at));
+    }
+    QCOMPARE(got, want);
 }
 
 void TestEntry::handOverMasks_data() {

@@ -617,6 +617,12 @@ class TestOverview : public QObject {
         QVERIFY(saveRoute(threeStations(), in));
         const QString svg = dir_.filePath(u"three.svg"_s);
         ToolRun r = runTool({u"chart"_s, in, svg});
+#ifndef VELMORA_HAVE_SVG
+        // A build without Qt Svg (the Windows one) refuses SVG with its reason and writes PNG.
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"SVG"_s), qPrintable(r.err));
+        QVERIFY(!QFile::exists(svg));
+#else
         QCOMPARE(r.exitCode, 0);
         // The station names are text elements, in route order.
         const QString text = QString::fromUtf8(test::readAll(svg));
@@ -627,6 +633,7 @@ class TestOverview : public QObject {
                 names << m.captured(1);
         QCOMPARE(names, (QStringList{u"始発"_s, u"通過駅"_s, u"終点"_s}));
         QVERIFY(text.contains(u"width=\"1600"_s) || text.contains(u"viewBox=\"0 0 1600 900\""_s));
+#endif
 
         const QString png = dir_.filePath(u"three.png"_s);
         r = runTool({u"chart"_s, u"--size"_s, u"800x450"_s, in, png});
@@ -671,10 +678,17 @@ class TestOverview : public QObject {
         int rc = -1;
         const QString out = ScriptRunner::runToString(
             dir_.path(),
+#ifdef VELMORA_HAVE_SVG
             u"click MSFlexGrid5 1 7\ntype Text8 \"起点\"\nchart \"%1\"\nchart \"%2\"\n"_s.arg(svg, png), &rc);
         QCOMPARE(rc, 0);
         QCOMPARE(out, QString());
         QVERIFY(QString::fromUtf8(test::readAll(svg)).contains(u">起点</text>"_s));
+#else
+            u"click MSFlexGrid5 1 7\ntype Text8 \"起点\"\nchart \"%1\"\n"_s.arg(png), &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(out, QString());
+        Q_UNUSED(svg);
+#endif
         QCOMPARE(QImage(png).size(), kDefaultDiagramSize);
         ScriptRunner::runToString(dir_.path(), u"chart \"%1\"\n"_s.arg(dir_.filePath(u"x.gif"_s)), &rc);
         QCOMPARE(rc, 2);

@@ -246,6 +246,9 @@ private slots:
         } else if (kind == u"unreadable") {
             if (runningAsRoot())
                 QSKIP("permissions do not stop root from reading");
+#ifdef Q_OS_WIN
+            QSKIP("Windows grants reading by access lists that QFile::setPermissions does not change");
+#endif
             QVERIFY(test::touch(path, sampleBytes()));
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         }
@@ -321,10 +324,15 @@ private slots:
         } else if (kind == u"folder") {
             QVERIFY(QDir(tmp.path()).mkdir(u"r.csv"_s));
         } else if (kind == u"readonly") {
+            QVERIFY(test::touch(path, "old route"));
+#ifdef Q_OS_WIN
+            // Windows ignores a folder's read-only mark; a read-only file is not replaced.
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+#else
             if (runningAsRoot())
                 QSKIP("permissions do not stop root from writing");
-            QVERIFY(test::touch(path, "old route"));
             QVERIFY(QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+#endif
         } else if (kind == u"full") {
             // A 16 kB file system holds the old file but not a whole route.
             dir = tmp.filePath(u"small"_s);

@@ -78,7 +78,11 @@ class TestRouteTool : public QObject {
 
 void TestRouteTool::initTestCase() {
     QVERIFY(dir_.isValid());
+#ifdef Q_OS_WIN
+    QVERIFY2(QFile::exists(QStringLiteral(VELMORA_TOOLS_DIR "/velmora-route.exe")), VELMORA_TOOLS_DIR);
+#else
     QVERIFY2(QFile::exists(QStringLiteral(VELMORA_TOOLS_DIR "/velmora-route")), VELMORA_TOOLS_DIR);
+#endif
 }
 
 void TestRouteTool::blank() {

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +105,35 @@ static bool makeFixture(const QString& root, const QStringList& fixture, QString
     return true;
 }
 
+// A message names paths in the system's form (backslashes on Windows): each path that starts at
+// the install or scratch folder, up to the message's next line break ("\\n") or its end.
+static QString nativePathsInMessage(QString line) {
+    if (!line.startsWith(u"MSG "_s)) return line;
+    QStringList parts = line.split(u"\\n"_s);
+    for (QString& part : parts) {
+        const qsizetype at = part.indexOf(QDir::temp().path());
+        if (at >= 0) part = part.left(at) + QDir::toNativeSeparators(part.mid(at));
+    }
+    return parts.join(u"\\n"_s);
+}
+
+// The same scenario through a velmora-script program (VELMORA_SCENARIO_PROGRAM; the Windows build's
+// under Wine): its standard output, then its standard error, as the runner prints them.
+static QString runProgram(const QString& program, const QString& root, const QString& script, int* rc) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"scenario.txt"_s);
+    if (!velmora::test::touch(file, script.toUtf8())) return u"cannot write "_s + file;
+    QProcess p;
+    // Qt warns on standard error when a Linux session has no runtime folder; give it one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(u"XDG_RUNTIME_DIR"_s)) env.insert(u"XDG_RUNTIME_DIR"_s, dir.path());
+    p.setProcessEnvironment(env);
+    p.start(program, {u"--asset-root"_s, root, file});
+    if (!p.waitForFinished(120000)) return u"did not end: "_s + program;
+    *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
 class TestScenarios : public QObject {
     Q_OBJECT
 private slots:
@@ -127,14 +157,16 @@ private slots:
             return s;
         };
         int rc = -1;
-        const QString output =
-            velmora::ScriptRunner::runToString(root.path(), subst(scenario.script.join(u'\n')), &rc);
+        const QString script = subst(scenario.script.join(u'\n'));
+        const QString program = qEnvironmentVariable("VELMORA_SCENARIO_PROGRAM");
+        const QString output = program.isEmpty() ? velmora::ScriptRunner::runToString(root.path(), script, &rc)
+                                                 : runProgram(program, root.path(), script, &rc);
         QStringList got = output.split(u'\n');
         if (!got.isEmpty() && got.last().isEmpty())
             got.removeLast();
         QStringList want;
         for (const QString& e : scenario.expected)
-            want << subst(e);
+            want << nativePathsInMessage(subst(e));
         if (got != want) {
             qWarning().noquote() << u"expected:\n"_s + want.join(u'\n') + u"\ngot:\n"_s + got.join(u'\n');
             for (int i = 0; i < std::max(got.size(), want.size()); ++i)

@@ -17,12 +17,16 @@ namespace {
 // Records messages and every backend call as the script runner prints them.
 class Recorder : public EditorUi, public SoundBackend {
   public:
-    explicit Recorder(const QString& root) : root_(root + u'/') {}
+    explicit Recorder(const QString& root) : root_(QDir::toNativeSeparators(root + u'/')) {}
     void message(const QString& text, const QString&, MessageIcon) override { log << u"MSG "_s + text; }
     bool question(const QString&, const QString&) override { return false; }
     QString fileDialog(FileDialogMode, const QString&) override { return {}; }
     void prepare(SoundChannel c, const QString& path) override {
-        log << u"prepare %1 %2"_s.arg(int(c)).arg(QString(path).remove(root_));
+        // Paths reach the player in the system's form (backslashes on Windows); logged with "/".
+        const QString tail = QString(path).remove(root_);
+        log << u"prepare %1 %2"_s.arg(int(c)).arg(path == QDir::toNativeSeparators(path)
+                                                      ? QDir::fromNativeSeparators(tail)
+                                                      : u"NOT NATIVE "_s + path);
     }
     void play(SoundChannel c) override { log << u"play %1"_s.arg(int(c)); }
     QStringList log;

@@ -80,16 +80,30 @@ QString AssetPaths::defaultRoot(const QString& option) {
     if (!game.isEmpty())
         return game;
 #ifdef Q_OS_WIN
-    // The fixed folder on the current drive.
-    return QDir::toNativeSeparators(QDir::rootPath() + u"Program Files/Velmora4"_s);
+    // The fixed folder on the current drive (not the system drive that QDir::rootPath() names).
+    return QDir::toNativeSeparators(gameFolderOnDriveOf(QDir::currentPath()));
 #else
     return u"/Program Files/Velmora4"_s;
 #endif
 }
 
+QString AssetPaths::gameFolderOnDriveOf(const QString& dir) {
+    // Either separator, on every system (QDir::fromNativeSeparators turns "\\" only on Windows).
+    const QString d = QString(dir).replace(u'\\', u'/');
+    QString root = u"/"_s;
+    if (d.size() >= 2 && d[1] == u':' && d[0].isLetter() && d[0].unicode() < 0x80) {
+        root = d.left(2) + u'/';
+    } else if (d.startsWith(u"//"_s)) {
+        const QStringList parts = d.mid(2).split(u'/');
+        if (parts.size() >= 2 && !parts[0].isEmpty() && !parts[1].isEmpty())
+            root = u"//"_s + parts[0] + u'/' + parts[1] + u'/';
+    }
+    return root + u"Program Files/Velmora4"_s;
+}
+
 QString AssetPaths::installedGameFolder() {
 #ifdef Q_OS_WIN
-    const QString fixed = QDir::toNativeSeparators(QDir::rootPath() + u"Program Files/Velmora4"_s);
+    const QString fixed = QDir::toNativeSeparators(gameFolderOnDriveOf(QDir::currentPath()));
     return QFileInfo(fixed).isDir() ? fixed : QString();
 #else
     const QString prefix = qEnvironmentVariable("WINEPREFIX");

@@ -45,6 +45,12 @@ public:
     // Windows, in the Wine prefix ($WINEPREFIX, then ~/.wine) elsewhere; empty when there is none.
     static QString installedGameFolder();
 
+    // The game's folder "Program Files/Velmora4" at the root of the drive that holds dir: "C:/Users/a"
+    // gives "C:/Program Files/Velmora4", a network share "//server/share/dir" gives
+    // "//server/share/Program Files/Velmora4", a path without drive the folder at "/". Either
+    // separator is taken; the result has Qt's "/" (QDir::toNativeSeparators makes it native).
+    static QString gameFolderOnDriveOf(const QString& dir);
+
 private:
     QString root_;
 };

@@ -7,6 +7,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 #ifdef Q_OS_WIN
+#include <windows.h>
 // Makes QFileInfo consult the access rights of NTFS, not only the read-only attribute.
 extern Q_CORE_EXPORT int qt_ntfs_permission_lookup;
 #endif
@@ -26,6 +27,17 @@ struct PermissionLookup {
     }
 #endif
 };
+
+// A file with the read-only mark, which Windows does not let a save replace; the access rights
+// looked up above do not show the mark.
+bool readOnlyMarked([[maybe_unused]] const QString& path) {
+#ifdef Q_OS_WIN
+    const DWORD a = GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY);
+#else
+    return false;
+#endif
+}
 
 // Room kept free beyond the file itself: blocks, the temporary file's name and the file system's
 // own records.
@@ -71,7 +83,7 @@ FileProblem writeProblem(const QString& path, qint64 bytesNeeded) {
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir()) return FileProblem::FolderNotFound;
     const QStorageInfo disk(folder.absoluteFilePath());
-    if (!folder.isWritable() || (info.exists() && !info.isWritable()) ||
+    if (!folder.isWritable() || (info.exists() && !info.isWritable()) || readOnlyMarked(path) ||
         (disk.isValid() && disk.isReadOnly()))
         return FileProblem::NoPermission;
     if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytesNeeded + kSpareBytes)

@@ -29,6 +29,7 @@
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
+#include "platform/console.h"
 #include "velmora_version.h"
 
 #include <QCoreApplication>
@@ -294,6 +295,7 @@ int cmdChart(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::useByteStandardStreams();
     // Drawing needs Qt Gui (fonts) but never a display: the offscreen platform, whatever the
     // environment names. The other commands need only Qt Core.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;

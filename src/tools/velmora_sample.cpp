@@ -2,6 +2,7 @@
 //
 //   velmora-sample DIR   (--help, --version)
 #include "sample/sample_install.h"
+#include "platform/console.h"
 #include "velmora_version.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    velmora::useByteStandardStreams();
     QCoreApplication app(argc, argv);
     static const char usage[] =
         "Usage: velmora-sample DIR\n\n"
@@ -35,12 +37,14 @@ int main(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
-    const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    // The arguments as the system passed them (on Windows in UTF-16: a Japanese folder name survives
+    // outside the system's code page), printed in UTF-8 like every other output of the tools.
+    const QString root = QDir(QCoreApplication::arguments().at(1)).absolutePath();
     const QString failure = velmora::writeSampleInstall(root);
     if (!failure.isEmpty()) {
-        std::fprintf(stderr, "velmora-sample: cannot write %s\n", qPrintable(failure));
+        std::fprintf(stderr, "velmora-sample: cannot write %s\n", qUtf8Printable(failure));
         return 1;
     }
-    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(root)));
+    std::printf("%s\n", qUtf8Printable(QDir::toNativeSeparators(root)));
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "app/script_runner.h"
 #include "assets/asset_paths.h"
 #include "desktop/install_folder.h"
+#include "platform/console.h"
 #include "velmora_version.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ const char kUsage[] =
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::useByteStandardStreams();
     // Images are decoded through Qt Gui; no display is needed, nor used, whatever the environment
     // names: the runner shows no window.
     qputenv("QT_QPA_PLATFORM", "offscreen");

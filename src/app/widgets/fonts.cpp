@@ -1,4 +1,5 @@
 #include "app/widgets/fonts.h"
+#include "platform/ui_font.h"
 
 #include <QApplication>
 #include <QFont>
@@ -9,12 +10,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora {
 
 void useJapaneseGothicFonts() {
-    const QStringList candidates = {u"Noto Sans CJK JP"_s, u"Noto Sans JP"_s, u"IPAPGothic"_s, u"IPAGothic"_s,
-                                    u"VL PGothic"_s, u"TakaoPGothic"_s};
     const QStringList families = QFontDatabase::families();
     QStringList present;
-    for (const QString& f : candidates)
-        if (families.contains(f))
+    for (const QString& f : japaneseUiFaces())
+        if (!firstInstalledFace({f}, families).isEmpty())
             present << f;
     if (present.isEmpty())
         return;

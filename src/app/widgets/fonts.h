@@ -3,8 +3,8 @@
 namespace velmora {
 
 // Makes a Japanese Gothic face the application's font and the stand-in for the Windows
-// Gothic faces the texts name ("HGPｺﾞｼｯｸE" of the help boxes), whichever of the usual
-// free faces is installed (Noto Sans CJK JP, IPA Gothic, VL Gothic, Takao Gothic).
+// Gothic faces the texts name ("HGPｺﾞｼｯｸE" of the help boxes): the first installed of
+// japaneseUiFaces() (on Windows the system's Yu Gothic UI, Meiryo UI or MS UI Gothic).
 void useJapaneseGothicFonts();
 
 } // namespace velmora

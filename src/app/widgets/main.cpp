@@ -10,6 +10,9 @@
 #include "desktop/file_session.h"
 #include "desktop/install_folder.h"
 #include "velmora_version.h"
+#ifdef Q_OS_WIN
+#include "platform/windows/wave_out_backend.h"
+#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -78,7 +81,12 @@ int main(int argc, char** argv) {
     window.zoom().load(settings);
     QObject::connect(&window.zoom(), &velmora::ZoomLevel::changed, &window,
                      [&window, &settings] { window.zoom().save(settings); });
+#if defined(Q_OS_WIN) && !defined(VELMORA_HAVE_MULTIMEDIA)
+    // Windows builds without Qt Multimedia play through the system's wave mapper.
+    window.setSoundBackend(std::make_unique<velmora::WaveOutBackend>());
+#else
     window.setSoundBackend(std::make_unique<velmora::QtSoundBackend>());
+#endif
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "velmora-maker: %s\n", qPrintable(velmora::installFolderProblem(asked)));
         window.setInstallFolderProblem(problem);
