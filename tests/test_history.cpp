@@ -10,6 +10,7 @@
 #include "routefile/route_file.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -84,7 +85,7 @@ class TestHistory : public QObject {
         script.replace(u"$TMP"_s, t.path());
         int rc = -1;
         const QString out = ScriptRunner::runToString(root_, script, &rc);
-        QVERIFY2(rc == 0, qPrintable(out));
+        QVERIFY2(rc == 0, qPrintable(out.right(400)));
 
         QStringList probes;
         QString cur;
@@ -144,8 +145,13 @@ class TestHistory : public QObject {
     void declinedRecoveryFilesAreKeptTen() {
         QTemporaryDir data;
         const QByteArray bytes = RecoveryStore::encode(RouteDocument::blank(), QString());
-        for (int i = 0; i < 12; ++i)
-            QVERIFY(test::touch(data.filePath(u"recovery-left%1.json"_s.arg(i, 2, 10, QChar(u'0'))), bytes));
+        // Written at 8:09 on 13 December: the question names that time.
+        const QDateTime when(QDate(2026, 12, 13), QTime(8, 9, 30));
+        for (int i = 0; i < 12; ++i) {
+            QFile f(data.filePath(u"recovery-left%1.json"_s.arg(i, 2, 10, QChar(u'0'))));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush());
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        }
         for (int i = 0; i < 12; ++i) {
             QString o, e;
             QTextStream out(&o), err(&e);
@@ -153,7 +159,7 @@ class TestHistory : public QObject {
             QCOMPARE(runner.run(u"answer no\nprint modified\n"_s, out, err), 0);
             QCOMPARE(
                 o,
-                u"ASK VelmoraMaker 前回保存されなかった変更があります。復元しますか？ -> no\nmodified: 0\n"_s);
+                u"ASK VelmoraMaker 保存されなかった変更があります（12月13日 8:09）。復元しますか？ -> no\nmodified: 0\n"_s);
         }
         QCOMPARE(QDir(data.filePath(u"discarded"_s)).entryList(QDir::Files).size(), 10);
         QVERIFY(QDir(data.path()).entryList({u"recovery-*.json"_s}, QDir::Files).isEmpty());
@@ -206,7 +212,7 @@ class TestHistory : public QObject {
         const QString out = QString::fromUtf8(again.readAllStandardOutput());
         QCOMPARE(again.exitCode(), 0);
         for (const QString& line :
-             {u"ASK VelmoraMaker 前回保存されなかった変更があります。復元しますか？ -> yes\n"_s,
+             {u"ASK VelmoraMaker 「named.csv」の保存されなかった変更があります（"_s, u"）。復元しますか？ -> yes\n"_s,
               u"modified: 1\ntitle: \"named.csv* - VelmoraMaker\"\nText1(0): \"路線\"\n"_s,
               u"保存しました\nmodified: 0\n"_s})
             QVERIFY2(out.contains(line), qPrintable(out));

@@ -127,6 +127,15 @@ void ListBox::clear() {
     notifyChanged();
 }
 
+void ListBox::restore(const State& s) {
+    if (state() == s)
+        return;
+    items_ = s.items;
+    selected_ = s.selected;
+    listIndex_ = s.listIndex;
+    notifyChanged();
+}
+
 void ListBox::setListIndex(int i) {
     i = (i >= 0 && i < items_.size()) ? i : -1;
     if (i == listIndex_)
@@ -207,6 +216,14 @@ void ComboBox::clear() {
     notifyChanged();
     if (hadText)
         emit textChanged();
+}
+
+void ComboBox::setItemsQuietly(const QStringList& items) {
+    if (items == items_)
+        return;
+    items_ = items;
+    ++itemsRevision_;
+    notifyChanged();
 }
 
 void ComboBox::clearItems() {

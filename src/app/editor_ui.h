@@ -34,6 +34,8 @@ public:
     virtual void showSimpleHelpWindow() {}
     // "終了" or closing the main window: end the program at once.
     virtual void quit() {}
+    // A line in the status bar that asks for no answer (empty: none).
+    virtual void statusMessage(const QString& /*text*/) {}
 };
 
 } // namespace velmora

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -88,6 +89,12 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
     ui_.onHelpWindow = [this] { showHelpTextWindow(helpWindow(), editor_->helpText); };
     ui_.onSimpleHelpWindow = [this] { showHelpTextWindow(simpleHelpWindow(), editor_->simpleHelpText); };
     ui_.onQuit = [this] { endProgram(); };
+    ui_.onStatus = [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    };
     bindHelp();
     bindNavigation();
 
@@ -265,6 +272,8 @@ void MainWindow::endProgram() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (filterDrop(watched, e))
+        return true;
     if (e->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(e))) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this)

@@ -25,6 +25,7 @@ public:
     void showHelpWindow() override;
     void showSimpleHelpWindow() override;
     void quit() override;
+    void statusMessage(const QString& text) override;
 
     // ".csv|*.csv" as Qt writes it: ".csv (*.csv)".
     static QString qtFilter(const QString& filter);
@@ -35,6 +36,7 @@ public:
     std::function<void()> onHelpWindow;
     std::function<void()> onSimpleHelpWindow;
     std::function<void()> onQuit;
+    std::function<void(const QString&)> onStatus;
     // Stand-ins for the modal dialogs, for driving the window without a person (benchmarks):
     // when set, they answer instead of a dialog being shown.
     std::function<void(const QString& text, const QString& title, MessageIcon icon)> answerMessage;
