@@ -210,6 +210,9 @@ void ComboBox::clear() {
     const bool hadText = !text_.isEmpty();
     if (items_.isEmpty() && !hadText)
         return;
+    // Emptying the text is a text change like any other: announced before, reported after.
+    if (hadText)
+        emit textChanging();
     items_.clear();
     ++itemsRevision_;
     text_.clear();

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QThread>
 #include <QUuid>
 
 #ifdef Q_OS_WIN
@@ -142,7 +143,8 @@ std::optional<RecoveryStore::Found> RecoveryStore::takeAbandoned() {
     // Locks left without their file (an editor ended between the two) are removed when stale.
     for (const QFileInfo& info : QDir(dir_).entryInfoList({kPrefix + u"*.lock"_s}, QDir::Files)) {
         const QString json = info.absoluteFilePath().chopped(5) + u".json"_s;
-        if (QFileInfo::exists(json) || QFileInfo(json) == QFileInfo(path()))
+        // By name: QFileInfo compares files that do not exist as it likes.
+        if (QFileInfo::exists(json) || QFileInfo(json).fileName() == QFileInfo(path()).fileName())
             continue;
         QLockFile stale(info.absoluteFilePath());
         stale.setStaleLockTime(0);
@@ -153,7 +155,7 @@ std::optional<RecoveryStore::Found> RecoveryStore::takeAbandoned() {
         QDir(dir_).entryInfoList({kPrefix + u"*.json"_s}, QDir::Files, QDir::Time); // newest first
     for (const QFileInfo& info : files) {
         const QString p = info.absoluteFilePath();
-        if (QFileInfo(p) == QFileInfo(path()))
+        if (info.fileName() == QFileInfo(path()).fileName())
             continue;
         auto lock = std::make_unique<QLockFile>(lockPathOf(p));
         lock->setStaleLockTime(0);
@@ -254,10 +256,14 @@ void RecoveryStore::keepDiscarded(const RouteDocument& doc, const QString& file,
     pool_.waitForDone();
     const QString folder = discardedFolder();
     QDir().mkpath(folder);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmss-zzz"_s);
-    QString target = folder + u'/' + stamp + u'-' + kPrefix + id_ + u".json"_s;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = folder + u'/' + stamp + u'-' + QString::number(n) + u'-' + kPrefix + id_ + u".json"_s;
+    // The names begin with the time: two in one millisecond would not keep their order.
+    QString target;
+    do {
+        if (!target.isEmpty())
+            QThread::msleep(1);
+        target = folder + u'/' + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmss-zzz"_s) + u'-' +
+                 kPrefix + id_ + u".json"_s;
+    } while (QFileInfo::exists(target));
     writeSafely(target, encode(doc, file, digestOf(known)), nullptr);
     pruneDiscarded();
 }
