@@ -379,10 +379,10 @@ class TestHistory : public QObject {
                     }
                 }
                 // What the file in use holds as this editor last loaded or saved it.
-                if (said.contains(u"保存しました"_s) ||
-                    (said.contains(u"FILE open -> "_s) || line.startsWith(u"open "_s)) &&
-                        !said.contains(u"読み込めませんでした"_s) && !said.contains(u"-> cancel"_s) &&
-                        (ed.currentFile() != fileBefore || said.contains(u"IndexLoad"_s)))
+                const bool loaded = (said.contains(u"FILE open -> "_s) || line.startsWith(u"open "_s)) &&
+                                    !said.contains(u"読み込めませんでした"_s) && !said.contains(u"-> cancel"_s) &&
+                                    (ed.currentFile() != fileBefore || said.contains(u"IndexLoad"_s));
+                if (said.contains(u"保存しました"_s) || loaded)
                     saved[ed.currentFile()] = post.dump;
                 const auto known = saved.constFind(ed.currentFile());
                 const bool differs = known == saved.cend() || *known != post.dump;

@@ -2,6 +2,7 @@
 
 #include "app/editor.h"
 #include "entry/viewer_hand_over.h"
+#include "routefile/route_dump.h"
 
 #include <QUndoCommand>
 #include <algorithm>
@@ -23,21 +24,6 @@ Table& tableAt(RouteDocument& doc, int i) {
     return doc.table(kinds[i - kOncomingTables]);
 }
 
-const Table& tableAt(const RouteDocument& doc, int i) { return tableAt(const_cast<RouteDocument&>(doc), i); }
-
-// The same route: basic settings, running sounds and every data cell (headers follow the route).
-// Tables that still share their cells are equal without a look at them.
-bool sameRoute(const RouteDocument& a, const RouteDocument& b) {
-    if (a.basic != b.basic || a.runningSound != b.runningSound)
-        return false;
-    for (int i = 0; i < kTables; ++i) {
-        bool differ = false;
-        tableAt(a, i).forEachDifference(tableAt(b, i), [&](int r, int) { differ = differ || r > 0; });
-        if (differ)
-            return false;
-    }
-    return true;
-}
 
 // Merges the changes of a later step into an earlier one: the first before, the last after.
 template <typename Change, typename Key> void mergeChanges(QVector<Change>& into, const QVector<Change>& from, Key key) {
@@ -325,7 +311,7 @@ void History::redo() {
 
 void History::updateModified() {
     auto it = saved_.constFind(ed_.currentFile());
-    const bool modified = it == saved_.cend() || !sameRoute(ed_.gatherDocument(), *it);
+    const bool modified = it == saved_.cend() || !sameDump(ed_.gatherDocument(), *it);
     if (modified == modified_)
         return;
     modified_ = modified;
