@@ -3,6 +3,10 @@
 #include "app/controls.h"
 #include "app/editor.h"
 #include "app/script_runner.h"
+#include "app/window_layout.h"
+#include "action_script.h"
+#include "history/history.h"
+#include "routefile/route_dump.h"
 #include "history/file_watch.h"
 #include "history/recovery_store.h"
 #include "recording_ui.h"
@@ -10,6 +14,7 @@
 #include "routefile/route_file.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -84,7 +89,7 @@ class TestHistory : public QObject {
         script.replace(u"$TMP"_s, t.path());
         int rc = -1;
         const QString out = ScriptRunner::runToString(root_, script, &rc);
-        QVERIFY2(rc == 0, qPrintable(out));
+        QVERIFY2(rc == 0, qPrintable(out.right(400)));
 
         QStringList probes;
         QString cur;
@@ -144,8 +149,13 @@ class TestHistory : public QObject {
     void declinedRecoveryFilesAreKeptTen() {
         QTemporaryDir data;
         const QByteArray bytes = RecoveryStore::encode(RouteDocument::blank(), QString());
-        for (int i = 0; i < 12; ++i)
-            QVERIFY(test::touch(data.filePath(u"recovery-left%1.json"_s.arg(i, 2, 10, QChar(u'0'))), bytes));
+        // Written at 8:09 on 13 December: the question names that time.
+        const QDateTime when(QDate(2026, 12, 13), QTime(8, 9, 30));
+        for (int i = 0; i < 12; ++i) {
+            QFile f(data.filePath(u"recovery-left%1.json"_s.arg(i, 2, 10, QChar(u'0'))));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush());
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        }
         for (int i = 0; i < 12; ++i) {
             QString o, e;
             QTextStream out(&o), err(&e);
@@ -153,7 +163,7 @@ class TestHistory : public QObject {
             QCOMPARE(runner.run(u"answer no\nprint modified\n"_s, out, err), 0);
             QCOMPARE(
                 o,
-                u"ASK VelmoraMaker 前回保存されなかった変更があります。復元しますか？ -> no\nmodified: 0\n"_s);
+                u"ASK VelmoraMaker 保存されなかった変更があります（12月13日 8:09）。復元しますか？ -> no\nmodified: 0\n"_s);
         }
         QCOMPARE(QDir(data.filePath(u"discarded"_s)).entryList(QDir::Files).size(), 10);
         QVERIFY(QDir(data.path()).entryList({u"recovery-*.json"_s}, QDir::Files).isEmpty());
@@ -206,7 +216,7 @@ class TestHistory : public QObject {
         const QString out = QString::fromUtf8(again.readAllStandardOutput());
         QCOMPARE(again.exitCode(), 0);
         for (const QString& line :
-             {u"ASK VelmoraMaker 前回保存されなかった変更があります。復元しますか？ -> yes\n"_s,
+             {u"ASK VelmoraMaker 「named.csv」の保存されなかった変更があります（"_s, u"）。復元しますか？ -> yes\n"_s,
               u"modified: 1\ntitle: \"named.csv* - VelmoraMaker\"\nText1(0): \"路線\"\n"_s,
               u"保存しました\nmodified: 0\n"_s})
             QVERIFY2(out.contains(line), qPrintable(out));
@@ -263,6 +273,138 @@ class TestHistory : public QObject {
         ui.files.push_back(path);
         QVERIFY(ed.files().save());
         QVERIFY(test::readAll(path) != thirdBytes);
+    }
+
+    // The property: random actions (the endurance generator, with loads of routes that set every
+    // folder, the folder drop-downs and All Clear), then undo of every step gives back the dump,
+    // the entry rows and the current cells from before the first step, redo of every step those
+    // after the last; and after every action the route is marked modified exactly when its dump
+    // differs from the dump of the file in use as it was last loaded or saved.
+    void undoAllAndRedoAllOverRandomActions() {
+        QTemporaryDir root, tmp;
+        const QString r = root.path() + u"/路線素材/東線/"_s;
+        const QString tr = root.path() + u"/列車/"_s;
+        QVERIFY(test::writeWave(r + u"bell.wav"_s));
+        QVERIFY(test::writeBitmap(r + u"day/対向車/oncoming.bmp"_s, 60, 20));
+        QVERIFY(test::writeBitmap(r + u"day/線路/track.bmp"_s, 80, 10));
+        QVERIFY(test::writeBitmap(r + u"day/駅/station.bmp"_s, 75, 30));
+        QVERIFY(test::writeBitmap(r + u"day/近景背景/near.bmp"_s, 200, 100));
+        QVERIFY(test::writeBitmap(r + u"day/遠景背景/far.bmp"_s, 1000, 350));
+        QVERIFY(test::writeWave(tr + u"113系/door.wav"_s));
+        QVERIFY(test::writeBitmap(tr + u"113系/day/EF81.bmp"_s, 40, 16));
+        QVERIFY(test::writeWave(tr + u"atc.wav"_s));
+        QVERIFY(test::writeBitmap(tr + u"light.bmp"_s, 74, 100));
+        // Two routes with every folder and pick set.
+        QStringList routes;
+        for (const QString& name : {u"全部1"_s, u"全部2"_s}) {
+            const QString f = tmp.filePath(name + u".csv"_s);
+            int rc = -1;
+            const QString o = ScriptRunner::runToString(
+                root.path(),
+                u"dropdown Combo1\nchoose Combo1 \"東線\"\nchoose Combo8(0) 0\nclick MSFlexGrid3 1 1\n"
+                "select List1(5) 0\nclick Command8(2)\ndropdown Combo2\nchoose Combo2 \"113系\"\n"
+                "choose Combo3(0) \"EF81\"\nchoose Combo4(0) 0\nchoose Combo5(0) 0\nchoose Combo9 0\n"
+                "set Text1(0) \"%1\"\nfile \"%2\"\nclick Command2\n"_s.arg(name, f),
+                &rc);
+            QVERIFY2(rc == 0 && o.contains(u"保存しました"_s), qPrintable(o));
+            routes << f;
+        }
+
+        const int actions = qEnvironmentVariableIsSet("VELMORA_UNDO_ACTIONS")
+                                ? qEnvironmentVariableIntValue("VELMORA_UNDO_ACTIONS")
+                                : 1500;
+        test::ActionScript gen(20261213u, tmp.path());
+        gen.setRouteFiles(routes);
+        QString o, e;
+        QTextStream out(&o), err(&e);
+        ScriptRunner runner(root.path());
+        Editor& ed = runner.editor();
+        {
+            QMap<QString, int> fixed;
+            QMap<QString, QPair<int, int>> sizes;
+            ScriptRunner probe(root.path());
+            QString po;
+            QTextStream pout(&po);
+            probe.run(QString(), pout, pout);
+            for (const ControlSpec& s : mainWindowLayout()) {
+                if (auto* l = qobject_cast<ListBox*>(probe.editor().control(s.name)); l && !l->items().isEmpty())
+                    fixed[s.name] = int(l->items().size());
+                if (auto* g = qobject_cast<GridControl*>(probe.editor().control(s.name)))
+                    sizes[s.name] = {g->table().rows(), g->table().cols()};
+            }
+            gen.setFixedLists(fixed);
+            gen.setGridSizes(sizes);
+        }
+        struct State {
+            QByteArray dump;
+            EntryState entry;
+            QList<QPoint> current;
+        };
+        auto state = [&] {
+            State s{dumpRoute(ed.gatherDocument()), ed.entry(), {}};
+            for (Control* c : ed.controls())
+                if (auto* g = qobject_cast<GridControl*>(c))
+                    s.current << QPoint(g->table().col(), g->table().row());
+            return s;
+        };
+        auto same = [](const State& a, const State& b) {
+            return a.dump == b.dump && a.entry.sameRows(b.entry) && a.current == b.current;
+        };
+        runner.start(out, err);
+        QHash<QString, QByteArray> saved{{QString(), state().dump}};
+        std::optional<State> first, last;
+        QUndoStack& stack = ed.history().stack();
+        int steps = 0;
+        for (int i = 0; i < actions; ++i) {
+            for (const QString& line : gen.next().split(u'\n')) {
+                const bool undoRedo = line == u"undo" || line == u"redo";
+                if ((line == u"undo" && !stack.canUndo()) || (line == u"redo" && !stack.canRedo()))
+                    continue;
+                const State pre = state();
+                const int index = stack.index(), count = stack.count();
+                const qsizetype printed = o.size();
+                const QString fileBefore = ed.currentFile();
+                const std::optional<int> rc = runner.runLine(line);
+                QVERIFY2(!rc, qPrintable(line + u'\n' + e));
+                const State post = state();
+                const QString said = o.mid(printed);
+                if (!undoRedo) {
+                    if (stack.index() == index + 1) { // a new step
+                        if (index == 0)
+                            first = pre;
+                        last = post;
+                        ++steps;
+                    } else if (stack.index() == count && count == index && index > 0 && !same(pre, post)) {
+                        last = post; // typing merged into the top step
+                    }
+                }
+                // What the file in use holds as this editor last loaded or saved it.
+                const bool loaded = (said.contains(u"FILE open -> "_s) || line.startsWith(u"open "_s)) &&
+                                    !said.contains(u"読み込めませんでした"_s) && !said.contains(u"-> cancel"_s) &&
+                                    (ed.currentFile() != fileBefore || said.contains(u"IndexLoad"_s));
+                if (said.contains(u"保存しました"_s) || loaded)
+                    saved[ed.currentFile()] = post.dump;
+                const auto known = saved.constFind(ed.currentFile());
+                const bool differs = known == saved.cend() || *known != post.dump;
+                QVERIFY2(ed.isModified() == differs,
+                         qPrintable(u"after \"%1\" (action %2): modified %3"_s.arg(line).arg(i).arg(ed.isModified())));
+            }
+        }
+        QVERIFY2(steps > actions / 20, qPrintable(QString::number(steps)));
+        QVERIFY(first && last);
+        while (stack.canUndo())
+            ed.undo();
+        const State undone = state();
+        QCOMPARE(undone.dump, first->dump);
+        QVERIFY(undone.entry.sameRows(first->entry));
+        QCOMPARE(undone.current, first->current);
+        while (stack.canRedo())
+            ed.redo();
+        const State redone = state();
+        QCOMPARE(redone.dump, last->dump);
+        QVERIFY(redone.entry.sameRows(last->entry));
+        QCOMPARE(redone.current, last->current);
+        qInfo("%d actions, %d steps", actions, steps);
     }
 
     void aLoadShowsEachControlOnceInItsFinalState() {

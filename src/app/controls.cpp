@@ -127,6 +127,15 @@ void ListBox::clear() {
     notifyChanged();
 }
 
+void ListBox::restore(const State& s) {
+    if (state() == s)
+        return;
+    items_ = s.items;
+    selected_ = s.selected;
+    listIndex_ = s.listIndex;
+    notifyChanged();
+}
+
 void ListBox::setListIndex(int i) {
     i = (i >= 0 && i < items_.size()) ? i : -1;
     if (i == listIndex_)
@@ -201,12 +210,23 @@ void ComboBox::clear() {
     const bool hadText = !text_.isEmpty();
     if (items_.isEmpty() && !hadText)
         return;
+    // Emptying the text is a text change like any other: announced before, reported after.
+    if (hadText)
+        emit textChanging();
     items_.clear();
     ++itemsRevision_;
     text_.clear();
     notifyChanged();
     if (hadText)
         emit textChanged();
+}
+
+void ComboBox::setItemsQuietly(const QStringList& items) {
+    if (items == items_)
+        return;
+    items_ = items;
+    ++itemsRevision_;
+    notifyChanged();
 }
 
 void ComboBox::clearItems() {

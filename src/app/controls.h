@@ -116,6 +116,17 @@ public:
     // Enter on the item with the focus: that item alone is selected, then DblClick.
     void keyActivate();
 
+    // Items, selection and the current item together, as undo takes and gives them back
+    // (views hear of it; no event is raised).
+    struct State {
+        QStringList items;
+        QVector<bool> selected;
+        int listIndex = -1;
+        bool operator==(const State&) const = default;
+    };
+    State state() const { return {items_, selected_, listIndex_}; }
+    void restore(const State& s);
+
 signals:
     void clicked();
     void doubleClicked();
@@ -149,6 +160,9 @@ public:
     void setText(const QString& text);
 
     // Events: the drop-down opens; an entry is chosen (its text is taken first).
+    // The items as undo gives them back (views hear of it; no event is raised).
+    void setItemsQuietly(const QStringList& items);
+
     void dropDown() { emit droppedDown(); }
     void choose(int i);
     // The closed box stepped by the keyboard or the wheel: the list opens (DropDown, whose

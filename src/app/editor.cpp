@@ -55,13 +55,21 @@ Editor::Editor(EditorUi& ui, const QString& assetRoot, QObject* parent)
     });
     connect(history_.get(), &History::routeChanged, this, &Editor::routeChanged);
     connect(history_.get(), &History::idle, this, [this] {
-        if (std::exchange(diskChangePending_, false))
+        if (diskChangePending_)
             diskChanged();
     });
-    // At most one recovery write every 30 seconds while the route is modified.
+    // A change on disk seen while a dialog was open is asked about once the dialog has closed.
+    ui_.onClosed = [this] {
+        if (diskChangePending_ && !history_->busy())
+            QTimer::singleShot(0, this, [this] {
+                if (diskChangePending_)
+                    diskChanged();
+            });
+    };
+    // The recovery file is written at most a few seconds after the change that made it due.
     recoveryTimer_ = new QTimer(this);
     recoveryTimer_->setSingleShot(true);
-    recoveryTimer_->setInterval(30'000);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
     connect(recoveryTimer_, &QTimer::timeout, this, [this] { writeRecovery(); });
 }
 
@@ -197,8 +205,12 @@ void Editor::formLoad() {
     label(u"Label12"_s).setCaption(u"※ATC動作音2及びATC動作音3は必ず設定してください(HelpWindow参照)"_s);
     history_->end();
     history_->stack().clear();
-    if (!dataDir_.isEmpty())
+    history_->setSaved();
+    if (!dataDir_.isEmpty()) {
         recovery_ = std::make_unique<RecoveryStore>(dataDir_);
+        // The outcome of a write on the worker thread is looked at on this one.
+        recovery_->setOnWritten([this] { QMetaObject::invokeMethod(this, [this] { reportRecoveryWrite(); }, Qt::QueuedConnection); });
+    }
 }
 
 void Editor::quit() {
@@ -206,11 +218,8 @@ void Editor::quit() {
         return;
     recoveryTimer_->stop();
     if (recovery_) {
-        // A route thrown away on purpose is still kept among the discarded ones.
-        if (isModified())
-            recovery_->discardOwn();
-        else
-            recovery_->remove();
+        // Saved, or kept among the discarded ones by the answer: nothing is left to recover.
+        recovery_->remove();
         recovery_->wait();
     }
     ui_.quit();
@@ -227,6 +236,9 @@ bool Editor::confirmDiscard() {
     case SaveChoice::Save:
         return files_->save();
     case SaveChoice::Discard:
+        // Kept in "discarded" as it is at this moment, in case the answer was a slip.
+        if (recovery_)
+            recovery_->keepDiscarded(gatherDocument(), currentFile_, knownOfFileInUse());
         return true;
     case SaveChoice::Cancel:
         return false;
@@ -238,11 +250,10 @@ void Editor::setCurrentFile(const QString& path) {
     if (path == currentFile_)
         return;
     currentFile_ = path;
-    if (path.isEmpty())
-        fileWatch_->clear();
-    else if (path != fileWatch_->path())
-        fileWatch_->setFileAsOnDisk(path);
+    // The watch takes up what this editor last knew of the file (or its content now).
+    fileWatch_->use(path);
     emit titleChanged();
+    emit fileInUseChanged();
 }
 
 void Editor::fileKnown(const QString& path, const QByteArray& bytes) {
@@ -270,28 +281,78 @@ void Editor::redo() {
 }
 
 void Editor::routeChanged() {
-    if (recovery_ && isModified() && !recoveryTimer_->isActive())
+    if (recovery_ && isModified() && !recoveryTimer_->isActive()) {
         recoveryTimer_->start();
+        recoveryDue_.start();
+    }
+}
+
+std::optional<FileWatch::Content> Editor::knownOfFileInUse() const {
+    return currentFile_.isEmpty() ? std::nullopt : fileWatch_->known(currentFile_);
 }
 
 void Editor::writeRecovery(bool wait) {
     if (!recovery_)
         return;
+    recoveryTimer_->stop();
     if (isModified())
-        recovery_->write(gatherDocument(), currentFile_);
+        recovery_->write(gatherDocument(), currentFile_, knownOfFileInUse());
     else
         recovery_->remove();
-    if (wait)
+    if (wait) {
         recovery_->wait();
+        reportRecoveryWrite();
+    }
+}
+
+void Editor::writeRecoveryNow() {
+    if (!recovery_)
+        return;
+    recoveryTimer_->stop();
+    if (isModified())
+        recovery_->writeNow(gatherDocument(), currentFile_, knownOfFileInUse());
+    else
+        recovery_->wait();
+    reportRecoveryWrite();
+}
+
+void Editor::pollRecovery() {
+    if (recoveryTimer_->isActive() && recoveryDue_.isValid() && recoveryDue_.hasExpired(kRecoveryDelayMs))
+        writeRecovery();
+    reportRecoveryWrite();
+}
+
+void Editor::reportRecoveryWrite() {
+    if (!recovery_)
+        return;
+    const auto outcome = recovery_->takeOutcome();
+    if (!outcome)
+        return;
+    if (outcome->ok) {
+        recoveryFailureShown_ = false;
+        return;
+    }
+    // Said once until a write succeeds again; the writes go on being tried.
+    if (!std::exchange(recoveryFailureShown_, true))
+        ui_.statusMessage(u"復元用ファイルを書き込めません: "_s + outcome->reason);
+    if (isModified() && !recoveryTimer_->isActive()) {
+        recoveryTimer_->start();
+        recoveryDue_.start();
+    }
 }
 
 void Editor::offerRecovery() {
-    if (!recovery_)
+    if (!recovery_ || std::exchange(recoveryOffered_, true))
         return;
     const auto found = recovery_->takeAbandoned();
     if (!found)
         return;
-    if (!ui_.question(u"前回保存されなかった変更があります。復元しますか？"_s, u"VelmoraMaker"_s)) {
+    const QString when = found->written.toLocalTime().toString(u"M月d日 H:mm"_s);
+    const QString name = QFileInfo(found->file).fileName();
+    const QString text = name.isEmpty()
+                             ? u"保存されなかった変更があります（%1）。復元しますか？"_s.arg(when)
+                             : u"「%1」の保存されなかった変更があります（%2）。復元しますか？"_s.arg(name, when);
+    if (!ui_.question(text, u"VelmoraMaker"_s)) {
         recovery_->discardFound(*found);
         return;
     }
@@ -304,26 +365,37 @@ void Editor::offerRecovery() {
         History::Scope action(*history_);
         files_->apply(found->document);
     }
+    // The recovered route is in use under its own file, known as the lost editor knew it: saving
+    // over a file another program changed meanwhile asks first.
+    if (!found->file.isEmpty() && !found->fileDigest.isEmpty())
+        fileWatch_->setKnownDigest(found->file, found->fileDigest);
     setCurrentFile(found->file);
     history_->resetModified();
     recovery_->adopt(*found);
 }
 
 void Editor::checkDisk() {
-    fileWatch_->check();
+    fileWatch_->check(true);
+    if (diskChangePending_)
+        diskChanged();
 }
 
 void Editor::diskChanged() {
-    // Not in the middle of another action: the question waits until it has ended.
-    if (history_->busy()) {
+    // Not in the middle of another action or dialog: the question waits until it has ended.
+    if (history_->busy() || ui_.isOpen()) {
         diskChangePending_ = true;
         return;
     }
+    diskChangePending_ = false;
     const QString path = fileWatch_->path();
-    if (path.isEmpty() ||
-        !ui_.question(u"ファイルが他のプログラムで変更されました。読み込み直しますか？"_s, u"VelmoraMaker"_s))
+    if (path.isEmpty() || !fileWatch_->changedOnDisk())
         return;
-    files_->load(path);
+    const bool reload =
+        ui_.question(u"ファイルが他のプログラムで変更されました。読み込み直しますか？"_s, u"VelmoraMaker"_s);
+    // Changes seen while the question was open are answered with it.
+    diskChangePending_ = false;
+    if (reload)
+        files_->load(path);
 }
 
 void Editor::callViewerMain() {

@@ -5,12 +5,15 @@
 #include "assets/asset_paths.h"
 #include "document/route_document.h"
 #include "entry/entry_state.h"
+#include "history/file_watch.h"
 #include "viewer/viewer_host.h"
 #include "viewer/viewer_scene.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -27,6 +30,55 @@ class History;
 class RecoveryStore;
 class FileWatch;
 class TableEditing;
+
+// Every dialog the editor opens goes through here, so that it knows when one is open: a change on
+// disk meanwhile waits for it (and joins the question about that file) instead of stacking a
+// second one on top.
+class QuestionGate : public EditorUi {
+public:
+    explicit QuestionGate(EditorUi& ui) : ui_(ui) {}
+    bool isOpen() const { return depth_ > 0; }
+    // The last open dialog has closed.
+    std::function<void()> onClosed;
+
+    void message(const QString& text, const QString& title, MessageIcon icon) override {
+        Open o(*this);
+        ui_.message(text, title, icon);
+    }
+    bool question(const QString& text, const QString& title) override {
+        Open o(*this);
+        return ui_.question(text, title);
+    }
+    SaveChoice askSave(const QString& text, const QString& title) override {
+        Open o(*this);
+        return ui_.askSave(text, title);
+    }
+    QString fileDialog(FileDialogMode mode, const QString& filter) override {
+        Open o(*this);
+        return ui_.fileDialog(mode, filter);
+    }
+    QString folderDialog(const QString& title) override {
+        Open o(*this);
+        return ui_.folderDialog(title);
+    }
+    void focusChanged(const QString& control) override { ui_.focusChanged(control); }
+    void showHelpWindow() override { ui_.showHelpWindow(); }
+    void showSimpleHelpWindow() override { ui_.showSimpleHelpWindow(); }
+    void quit() override { ui_.quit(); }
+    void statusMessage(const QString& text) override { ui_.statusMessage(text); }
+
+private:
+    struct Open {
+        explicit Open(QuestionGate& g) : g_(g) { ++g_.depth_; }
+        ~Open() {
+            if (--g_.depth_ == 0 && g_.onClosed)
+                g_.onClosed();
+        }
+        QuestionGate& g_;
+    };
+    EditorUi& ui_;
+    int depth_ = 0;
+};
 
 // The main window without its widgets: it owns the controls (whose texts hold the basic
 // settings), the route tables behind the grids, the entry state, the Viewer scene and the
@@ -49,7 +101,9 @@ public:
     bool confirmDiscard();
     // The route differs from the file last loaded or saved (or was never saved).
     bool isModified() const;
-    // The route file last loaded or saved; empty before either.
+    // The file in use: the one route file the title names, 上書き保存 writes, the file watch
+    // watches and the recovery file names; undo and recovery change it here and nowhere else.
+    // Empty before a route was loaded or saved.
     QString currentFile() const { return currentFile_; }
     void setCurrentFile(const QString& path);
     // Load and Save tell which bytes the file holds now: the file is watched from then on.
@@ -64,15 +118,24 @@ public:
     // The folder of recovery files (empty: none are written). Set before formLoad.
     void setDataDir(const QString& dir) { dataDir_ = dir; }
     QString dataDir() const { return dataDir_; }
-    // At start: a recovery file left by an editor that did not end is offered back.
+    // At start: a recovery file left by an editor that did not end is offered back (asked once,
+    // before the first route is opened).
     void offerRecovery();
     // Writes the recovery file now (the timer's work); wait: until it is on disk.
     void writeRecovery(bool wait = false);
+    // The editor is about to end without asking (a signal, the session's end, a lost display):
+    // the recovery file is written on this thread before this returns.
+    void writeRecoveryNow();
+    // Where no event loop runs: writes the recovery file when its time has come.
+    void pollRecovery();
+    // The recovery file is written at most this long after the change that made it due.
+    static constexpr int kRecoveryDelayMs = 5000;
     FileWatch& fileWatch() { return *fileWatch_; }
     // Looks at the watched file now (where no event loop runs, before each scripted action).
     void checkDisk();
 
     EditorUi& ui() { return ui_; }
+    bool questionOpen() const { return ui_.isOpen(); }
 
     // Controls by name, as the window and the script runner reach them.
     Control* control(const QString& name) const { return controls_.value(name); }
@@ -151,16 +214,19 @@ public:
 signals:
     void titleChanged();
     void modifiedChanged(bool modified);
+    void fileInUseChanged();
 
 private:
     void diskChanged();
     void routeChanged();
+    void reportRecoveryWrite();
+    std::optional<FileWatch::Content> knownOfFileInUse() const;
 
     template <typename T> T& typed(const QString& name) const;
     void createControls();
     void setUpControls();
 
-    EditorUi& ui_;
+    QuestionGate ui_;
     RouteDocument doc_;
     EntryState entry_;
     AssetPaths paths_;
@@ -181,9 +247,12 @@ private:
     std::unique_ptr<RecoveryStore> recovery_;
     std::unique_ptr<FileWatch> fileWatch_;
     QTimer* recoveryTimer_ = nullptr;
+    QElapsedTimer recoveryDue_;
     QString currentFile_;
     QString dataDir_;
     bool diskChangePending_ = false;
+    bool recoveryOffered_ = false;
+    bool recoveryFailureShown_ = false;
 };
 
 } // namespace velmora

@@ -37,6 +37,8 @@ public:
     // A jump has made a cell of a grid current (a problem, a station of the diagram): the window
     // brings it into view, its window active and uncovered.
     virtual void showCell(const QString& /*grid*/, int /*row*/, int /*col*/) {}
+    // A line in the status bar that asks for no answer (empty: none).
+    virtual void statusMessage(const QString& /*text*/) {}
 };
 
 } // namespace velmora

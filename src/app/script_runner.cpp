@@ -7,10 +7,10 @@
 //   select LIST ITEM...   type|set BOX "text"   clear BOX   backspace BOX N   dropdown COMBO
 //   choose COMBO ITEM   hover LABEL   scroll GRID   press Y   move Y   release
 //   answer yes|no|save|discard|cancel   file "PATH"|cancel   close main|Viewer   click Viewer.Command1(N)
-//   frame "PATH.png"   undo   redo   recover
+//   frame "PATH.png"   undo   redo   recover   open "PATH"   overwrite
 //   print CONTROL | GRID ROW COL | GRID | fillrow GRID COL | boxrow BOX | pickcolumn oncoming|route
 //         | selectedlimit | oncoming | focus | progress | help | simplehelp | canvas | panels
-//         | viewer [FIELD...] | problems | modified | title
+//         | viewer [FIELD...] | problems | modified | title | file
 //   goto problem K (1-based, as print problems counts)   chart "PATH.svg|PATH.png"
 //   Editing the tables: select GRID R1 C1 R2 C2 (a drag: R1 C1 clicked unless current)   copy   cut
 //   paste   delete   fill down   clipboard "TEXT" (\t \r \n \" \\ escapes)   insert row GRID R
@@ -21,7 +21,11 @@
 //   SOUND prepare|play CHANNEL [PATH], and the printed values.
 //   "close main" goes through the save question. With --data-dir, the question about a recovery
 //   file left by an editor that did not end comes before the first command other than "answer";
-//   "recover" writes the recovery file at once. Before each command the loaded or saved file is
+//   "recover" writes the recovery file at once (an error without --data-dir). "open" opens a
+//   route by path as the command line does; "overwrite" is ファイル → 上書き保存; "undo" and
+//   "redo" with nothing to undo or redo are errors. A failed recovery write prints
+//   "STATUS 復元用ファイルを書き込めません: ...". Answers queued but never asked for are named on
+//   standard error at the end. Before each command the loaded or saved file is
 //   looked at, so a change by another program asks its question there.
 //   A script error prints "ERROR line N: ..." on standard error and ends the run with status 2.
 #include "app/script_runner.h"
@@ -31,10 +35,13 @@
 #include "document/route_document.h"
 #include "editing/table_editing.h"
 #include "editing/table_find.h"
+#include "history/history.h"
 #include "overview/overview_model.h"
+#include "routefile/file_controller.h"
 #include "viewer/viewer.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -211,45 +218,78 @@ int ScriptRunner::run(QTextStream& in, QTextStream& out, QTextStream& err) {
 
 int ScriptRunner::runLines(const std::function<std::optional<QString>()>& next, QTextStream& out,
                            QTextStream& err) {
-    out_ = &out;
-    editor_->formLoad();
-    for (int n = 0;; ++n) {
+    start(out, err);
+    for (;;) {
         const std::optional<QString> read = next();
         if (!read)
             break;
-        QString line = *read;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
-            continue;
-        try {
-            const auto words = tokenize(trimmed);
-            if (!words)
-                fail(u"unterminated text"_s);
-            if (words->value(0) != u"answer") {
-                // The recovery question comes before the first action, after its queued answer.
-                if (!std::exchange(recoveryOffered_, true))
-                    editor_->offerRecovery();
-                editor_->checkDisk();
-                if (!pendingError_.isEmpty())
-                    fail(std::exchange(pendingError_, QString()));
-            }
-            execute(*words);
+        if (const std::optional<int> rc = runLine(*read))
+            return *rc;
+    }
+    return finish();
+}
+
+void ScriptRunner::start(QTextStream& out, QTextStream& err) {
+    out_ = &out;
+    err_ = &err;
+    lineNumber_ = 0;
+    editor_->formLoad();
+}
+
+std::optional<int> ScriptRunner::runLine(QString line) {
+    QTextStream& out = *out_;
+    QTextStream& err = *err_;
+    const int n = lineNumber_++;
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+        return std::nullopt;
+    try {
+        const auto words = tokenize(trimmed);
+        if (!words)
+            fail(u"unterminated text"_s);
+        if (words->value(0) != u"answer") {
+            // The recovery question comes before the first action, after its queued answer.
+            if (!std::exchange(recoveryOffered_, true))
+                editor_->offerRecovery();
+            editor_->checkDisk();
             if (!pendingError_.isEmpty())
                 fail(std::exchange(pendingError_, QString()));
-        } catch (const Failure& f) {
-            out.flush();
-            err << "ERROR line " << (n + 1) << ": " << f.message << '\n';
-            err.flush();
-            out_ = nullptr;
-            return 2;
         }
+        execute(*words);
+        if (!pendingError_.isEmpty())
+            fail(std::exchange(pendingError_, QString()));
+    } catch (const Failure& f) {
         out.flush();
-        if (quit_)
-            break;
+        err << "ERROR line " << (n + 1) << ": " << f.message << '\n';
+        err.flush();
+        out_ = nullptr;
+        return 2;
     }
     out.flush();
+    if (quit_)
+        return finish();
+    return std::nullopt;
+}
+
+int ScriptRunner::finish() {
+    if (!out_)
+        return 0;
+    // Answers and files queued for questions that never came: the script expected a dialog the
+    // editor did not open. Said, without failing the run (a close may turn out not to ask).
+    QStringList unused;
+    for (bool a : answers_)
+        unused << (a ? u"yes"_s : u"no"_s);
+    for (SaveChoice c : saveAnswers_)
+        unused << (c == SaveChoice::Save ? u"save"_s : c == SaveChoice::Discard ? u"discard"_s : u"cancel"_s);
+    for (const QString& f : files_)
+        unused << (f.isEmpty() ? u"file cancel"_s : u"file "_s + f);
+    if (!unused.isEmpty()) {
+        *err_ << "NOTE: answers queued but never asked for: " << unused.join(u", "_s) << '\n';
+        err_->flush();
+    }
+    out_->flush();
     out_ = nullptr;
     return 0;
 }
@@ -486,11 +526,25 @@ void ScriptRunner::execute(const QStringList& w) {
         else
             fail(u"answer yes, no, save, discard or cancel"_s);
     } else if (cmd == u"undo") {
+        if (!editor_->history().canUndo())
+            fail(u"元に戻す操作がありません"_s);
         editor_->undo();
     } else if (cmd == u"redo") {
+        if (!editor_->history().canRedo())
+            fail(u"やり直す操作がありません"_s);
         editor_->redo();
     } else if (cmd == u"recover") {
+        if (editor_->dataDir().isEmpty())
+            fail(u"recover needs a data folder (--data-dir)"_s);
         editor_->writeRecovery(true);
+    } else if (cmd == u"open") {
+        // As the command line, the recent list and a drop open a route: the recovery question
+        // first (asked before every command), then the load with its own question.
+        need(2);
+        const QString path = textArg(w[1]);
+        editor_->files().load(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    } else if (cmd == u"overwrite") {
+        editor_->files().saveOver();
     } else if (cmd == u"file") {
         need(2);
         files_.push_back(w[1] == u"cancel" ? QString() : textArg(w[1]));
@@ -557,6 +611,9 @@ void ScriptRunner::print(const QStringList& w) {
         emitLine(u"selectedlimit: "_s + (e.selectedLimit ? QString::number(*e.selectedLimit) : u"none"_s));
     } else if (what == u"modified") {
         emitLine(u"modified: "_s + (editor_->isModified() ? u"1"_s : u"0"_s));
+    } else if (what == u"file") {
+        const QString f = editor_->currentFile();
+        emitLine(u"file: "_s + (f.isEmpty() ? u"(none)"_s : f));
     } else if (what == u"title") {
         emitLine(u"title: "_s + jsonString(editor_->displayTitle()));
     } else if (what == u"oncoming") {
@@ -734,6 +791,11 @@ QString ScriptRunner::fileDialog(FileDialogMode mode, const QString&) {
 }
 
 void ScriptRunner::quit() { quit_ = true; }
+
+void ScriptRunner::statusMessage(const QString& text) {
+    if (!text.isEmpty())
+        emitLine(u"STATUS "_s + escapeLineBreaks(text));
+}
 
 void ScriptRunner::main() {
     emitLine(u"VIEWER Main"_s);

@@ -34,6 +34,11 @@ public:
     // The same for lines as they arrive (standard input): each is run, and its output flushed,
     // before the next is read.
     int run(QTextStream& in, QTextStream& out, QTextStream& err);
+    // Line by line, for a caller that waits for lines itself: start, then runLine for each (a
+    // value is the end of the run with that exit status), then finish at the end of the input.
+    void start(QTextStream& out, QTextStream& err);
+    std::optional<int> runLine(QString line);
+    int finish();
     // Convenience for tests: the printed output, or the error line.
     static QString runToString(const QString& assetRoot, const QString& script, int* exitCode = nullptr);
 
@@ -65,6 +70,7 @@ private:
     SaveChoice askSave(const QString& text, const QString& title) override;
     QString fileDialog(FileDialogMode mode, const QString& filter) override;
     void quit() override;
+    void statusMessage(const QString& text) override;
     // ViewerPort
     void main() override;
     void indexLoad() override;
@@ -77,6 +83,8 @@ private:
     std::unique_ptr<OverviewModel> overview_;
     std::unique_ptr<TableFind> find_;
     QTextStream* out_ = nullptr;
+    QTextStream* err_ = nullptr;
+    int lineNumber_ = 0;
     std::deque<bool> answers_;
     // The save question has its own queue: a script may queue its answer before a load or a
     // close that turns out not to ask, without upsetting the Yes/No questions after it.

@@ -56,12 +56,15 @@ FileSession::FileSession(Editor& editor, AssetRootSource source, QObject* parent
     : QObject(parent), ed_(editor), source_(source), storeTimer_(new QTimer(this)) {
     connect(&ed_.files(), &FileController::loaded, this, &FileSession::remember);
     connect(&ed_.files(), &FileController::saved, this, &FileSession::remember);
+    connect(&ed_, &Editor::fileInUseChanged, this, &FileSession::currentFileChanged);
     storeTimer_->setSingleShot(true);
     storeTimer_->setInterval(1000);
     connect(storeTimer_, &QTimer::timeout, this, [] { writePendingRecent(); });
 }
 
 FileSession::~FileSession() { writePendingRecent(); }
+
+QString FileSession::currentFile() const { return ed_.currentFile(); }
 
 QStringList FileSession::recentFiles() const {
     const PendingRecent& p = pendingRecent();
@@ -80,10 +83,6 @@ void FileSession::storeRecent(const QStringList& list) {
 
 void FileSession::remember(const QString& path) {
     const QString file = absolute(path);
-    if (current_ != file) {
-        current_ = file;
-        emit currentFileChanged();
-    }
     const QStringList before = recentFiles();
     QStringList list = before;
     list.removeIf([&](const QString& p) { return samePath(p, file); });
@@ -105,6 +104,8 @@ void FileSession::open() { ed_.files().load(); }
 void FileSession::openFile(const QString& path) {
     if (path.isEmpty())
         return;
+    // A route left by an editor that did not end is offered back before another is opened.
+    ed_.offerRecovery();
     ed_.files().load(absolute(path));
 }
 
@@ -137,7 +138,7 @@ void FileSession::openDropped(const QStringList& paths) {
 
 void FileSession::save() {
     // Saving to the file in use asks nothing; the file is written through the same procedure.
-    ed_.files().save(current_);
+    ed_.files().saveOver();
 }
 
 void FileSession::saveAs() { ed_.files().save(); }

@@ -27,8 +27,8 @@ public:
     FileSession(Editor& editor, AssetRootSource source, QObject* parent = nullptr);
     ~FileSession() override;
 
-    // The file the route was last read from or written to; empty until then.
-    const QString& currentFile() const { return current_; }
+    // The file in use, as the editor holds it (the title's, undo's and recovery's too).
+    QString currentFile() const;
     // From the settings, so that every window of the editor shares one list.
     QStringList recentFiles() const;
 
@@ -74,7 +74,6 @@ private:
 
     Editor& ed_;
     AssetRootSource source_;
-    QString current_;
     // Writes the recent list to the settings once the editor has been idle for a moment.
     QTimer* storeTimer_;
 };

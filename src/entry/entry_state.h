@@ -59,6 +59,11 @@ struct EntryState {
     // Back to the start values of a freshly started editor.
     void reset();
     // The FillRows, PickColumns and BoxRows of another state (undo brings them back).
+    // The same FillRows, PickColumns and BoxRows (what undo brings back).
+    bool sameRows(const EntryState& o) const {
+        return fillRows_ == o.fillRows_ && boxRows_ == o.boxRows_ && oncomingPickColumn == o.oncomingPickColumn &&
+               routePickColumn == o.routePickColumn;
+    }
     void restoreRows(const EntryState& from) {
         fillRows_ = from.fillRows_;
         boxRows_ = from.boxRows_;

@@ -1,8 +1,8 @@
 #include "history/history.h"
 
 #include "app/editor.h"
-#include "assets/asset_controller.h"
 #include "entry/viewer_hand_over.h"
+#include "routefile/route_dump.h"
 
 #include <QUndoCommand>
 #include <algorithm>
@@ -24,7 +24,19 @@ Table& tableAt(RouteDocument& doc, int i) {
     return doc.table(kinds[i - kOncomingTables]);
 }
 
-// One step: the cells and texts it changed, with the entry rows and current cells around it.
+
+// Merges the changes of a later step into an earlier one: the first before, the last after.
+template <typename Change, typename Key> void mergeChanges(QVector<Change>& into, const QVector<Change>& from, Key key) {
+    for (const Change& c : from) {
+        auto it = std::find_if(into.begin(), into.end(), [&](const Change& m) { return key(m) == key(c); });
+        if (it == into.end())
+            into.append(c);
+        else
+            it->after = c.after;
+    }
+}
+
+// One step: the difference of the editor state it made.
 class StepCommand : public QUndoCommand {
 public:
     StepCommand(History& history, History::Step step, int mergeId)
@@ -40,34 +52,23 @@ public:
     }
     // Typing into one box: the first keystroke's before, the last one's after.
     bool mergeWith(const QUndoCommand* other) override {
-        const auto* o = static_cast<const StepCommand*>(other);
-        for (const History::CellChange& c : o->step_.cells) {
-            auto it = std::find_if(step_.cells.begin(), step_.cells.end(), [&](const History::CellChange& m) {
-                return m.table == c.table && m.row == c.row && m.col == c.col;
-            });
-            if (it == step_.cells.end())
-                step_.cells.append(c);
-            else
-                it->after = c.after;
+        const History::Step& o = static_cast<const StepCommand*>(other)->step_;
+        mergeChanges(step_.cells, o.cells, [](const History::CellChange& c) {
+            return (int(c.table) << 16) | (int(c.row) << 8) | int(c.col);
+        });
+        mergeChanges(step_.texts, o.texts, [](const History::TextChange& t) { return t.control; });
+        mergeChanges(step_.lists, o.lists, [](const History::ListChange& l) { return l.list; });
+        mergeChanges(step_.combos, o.combos, [](const History::ComboChange& c) { return c.combo; });
+        step_.entryAfter = o.entryAfter;
+        step_.currentAfter = o.currentAfter;
+        step_.routeFolderAfter = o.routeFolderAfter;
+        step_.trainFolderAfter = o.trainFolderAfter;
+        if (o.fileStep) {
+            if (!step_.fileStep)
+                step_.fileBefore = o.fileBefore;
+            step_.fileStep = true;
+            step_.fileAfter = o.fileAfter;
         }
-        for (const History::ListChange& l : o->step_.lists) {
-            auto it = std::find_if(step_.lists.begin(), step_.lists.end(),
-                                   [&](const History::ListChange& m) { return m.list == l.list; });
-            if (it == step_.lists.end())
-                step_.lists.append(l);
-            else
-                it->after = l.after;
-        }
-        for (const History::TextChange& t : o->step_.texts) {
-            auto it = std::find_if(step_.texts.begin(), step_.texts.end(),
-                                   [&](const History::TextChange& m) { return m.control == t.control; });
-            if (it == step_.texts.end())
-                step_.texts.append(t);
-            else
-                it->after = t.after;
-        }
-        step_.entryAfter = o->step_.entryAfter;
-        step_.currentAfter = o->step_.currentAfter;
         return true;
     }
 
@@ -80,21 +81,11 @@ private:
 
 } // namespace
 
-History::History(Editor& editor) : ed_(editor) {
-    // Every step is kept: a step holds only the values it changed.
-    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
-}
+History::History(Editor& editor) : ed_(editor) {}
 
-History::~History() {
-    // The stack reports itself clean as it goes; the editor that listens is being torn down and
-    // must hear nothing (its recovery store may already be gone). An ended editor leaves its
-    // recovery file as it was, as a crash would.
-    disconnect(&stack_, nullptr, this, nullptr);
-}
+History::~History() = default;
 
 void History::attachFirst() {
-    for (const char16_t* name : {u"List1(14)", u"List1(19)", u"List1(29)", u"List1(24)"})
-        nameLists_.append(&ed_.list(QString::fromUtf16(name)));
     QVector<QString> routeControls;
     for (int f = 0; f < BasicFieldCount; ++f)
         routeControls << basicFieldInfo(f).control;
@@ -105,14 +96,16 @@ void History::attachFirst() {
             textControls_.append(c);
             routeText_.append(sound || routeControls.contains(c->name()));
         }
-        auto first = [this, c](bool typing) { return [this, c, typing] { onControlEvent(c, typing); }; };
+        auto first = [this, c](bool typing) { return [this, c, typing] { open(c, c->name(), typing); }; };
         if (auto* t = qobject_cast<TextBox*>(c)) {
             connect(t, &TextBox::textChanging, this, first(true));
         } else if (auto* cb = qobject_cast<ComboBox*>(c)) {
+            combos_.append(cb);
             connect(cb, &ComboBox::textChanging, this, first(true));
             connect(cb, &ComboBox::aboutToChoose, this, first(false));
             connect(cb, &ComboBox::droppedDown, this, first(false));
         } else if (auto* l = qobject_cast<ListBox*>(c)) {
+            lists_.append(l);
             connect(l, &ListBox::clicked, this, first(false));
             connect(l, &ListBox::doubleClicked, this, first(false));
         } else if (auto* lb = qobject_cast<Label*>(c)) {
@@ -128,12 +121,14 @@ void History::attachFirst() {
 }
 
 void History::attachLast() {
-    auto last = [this] { end(); };
     for (Control* c : ed_.controls()) {
+        auto last = [this, c] { close(c); };
         if (auto* t = qobject_cast<TextBox*>(c)) {
             connect(t, &TextBox::textChanged, this, last);
         } else if (auto* cb = qobject_cast<ComboBox*>(c)) {
-            // A choice's own text change is inside it; the choice ends with chosen.
+            // A choice's own text change is inside it; the choice ends with chosen. A combo
+            // emptied by the program raises textChanged alone: that end has no beginning and
+            // closes nothing.
             connect(cb, &ComboBox::textChanged, this, last);
             connect(cb, &ComboBox::chosen, this, last);
             connect(cb, &ComboBox::droppedDown, this, last);
@@ -150,10 +145,6 @@ void History::attachLast() {
             connect(g, &GridControl::doubleClicked, this, last);
         }
     }
-}
-
-void History::onControlEvent(Control* c, bool typing) {
-    begin(c->name(), typing);
 }
 
 QString History::textOf(int i) const {
@@ -179,7 +170,7 @@ void History::setTextQuietly(int i, const QString& text) {
 }
 
 History::Snapshot History::snapshot() const {
-    // The tables are shared copies: nothing is copied until the action writes a cell.
+    // Tables and lists are shared copies: nothing is copied until the action writes.
     Snapshot s;
     RouteDocument& doc = ed_.document();
     for (int i = 0; i < kTables; ++i)
@@ -187,17 +178,35 @@ History::Snapshot History::snapshot() const {
     s.texts.reserve(textControls_.size());
     for (int i = 0; i < textControls_.size(); ++i)
         s.texts.append(textOf(i));
-    for (const ListBox* l : nameLists_)
-        s.lists.append(l->items());
+    s.lists.reserve(lists_.size());
+    for (const ListBox* l : lists_)
+        s.lists.append(l->state());
+    s.comboItems.reserve(combos_.size());
+    for (const ComboBox* c : combos_)
+        s.comboItems.append(c->items());
     s.entry = ed_.entry();
+    s.routeFolder = ed_.routeFolder;
+    s.trainFolder = ed_.trainFolder;
     s.file = ed_.currentFile();
     return s;
 }
 
-void History::begin(const QString& source, bool typing) {
+void History::begin(const QString& source, bool typing) { open(this, source, typing); }
+
+void History::end() {
+    // The program's bracket: closes it with whatever a control left open inside it.
+    const qsizetype at = open_.lastIndexOf(this);
+    if (restoring_ || at < 0)
+        return;
+    open_.resize(at + 1);
+    close(this);
+}
+
+void History::open(const void* token, const QString& source, bool typing) {
     if (restoring_)
         return;
-    if (depth_++ > 0)
+    open_.append(token);
+    if (open_.size() > 1)
         return;
     // Another control ends the typing that the top step could still take in.
     if (source != typingBox_)
@@ -207,11 +216,15 @@ void History::begin(const QString& source, bool typing) {
     before_ = snapshot();
 }
 
-void History::end() {
-    if (restoring_ || depth_ == 0)
+void History::close(const void* token) {
+    if (restoring_ || open_.isEmpty() || open_.last() != token)
         return;
-    if (--depth_ > 0)
-        return;
+    open_.removeLast();
+    if (open_.isEmpty())
+        finish();
+}
+
+void History::finish() {
     Step step;
     bool routeChanged = false;
     RouteDocument& doc = ed_.document();
@@ -234,19 +247,30 @@ void History::end() {
             routeChanged = routeChanged || routeText_[i];
         }
     }
-    for (int i = 0; i < nameLists_.size(); ++i)
-        if (nameLists_[i]->items() != old.lists[i])
-            step.lists.append({i, old.lists[i], nameLists_[i]->items()});
+    for (int i = 0; i < lists_.size(); ++i) {
+        ListBox::State now = lists_[i]->state();
+        if (!(now == old.lists[i]))
+            step.lists.append({i, old.lists[i], std::move(now)});
+    }
+    for (int i = 0; i < combos_.size(); ++i)
+        if (combos_[i]->items() != old.comboItems[i])
+            step.combos.append({i, old.comboItems[i], combos_[i]->items()});
+    step.routeFolderBefore = old.routeFolder;
+    step.routeFolderAfter = ed_.routeFolder;
+    step.trainFolderBefore = old.trainFolder;
+    step.trainFolderAfter = ed_.trainFolder;
     const QString file = ed_.currentFile();
-    step.fileStep = file != before_.file;
-    step.fileBefore = before_.file;
+    step.fileStep = file != old.file;
+    step.fileBefore = old.file;
     step.fileAfter = file;
     step.entryBefore = std::move(before_.entry);
     step.entryAfter = ed_.entry();
     before_ = Snapshot();
-    if (routeChanged) {
+    // A load of the same route from another file is a step too: undo gives back the file.
+    const bool made = routeChanged || step.fileStep;
+    if (made) {
         int id = -1;
-        if (typing_) {
+        if (typing_ && !step.fileStep) {
             if (typingBox_ != source_ || stack_.index() != stack_.count()) {
                 typingBox_ = source_;
                 ++chainId_;
@@ -256,16 +280,14 @@ void History::end() {
             typingBox_.clear();
         }
         stack_.push(new StepCommand(*this, std::move(step), id));
-    }
-    if (std::exchange(savePending_, false))
-        stack_.setClean();
-    if (routeChanged)
+        updateModified();
         emit this->routeChanged();
+    }
     emit idle();
 }
 
 void History::takeFileBefore() {
-    if (depth_ > 0)
+    if (busy())
         before_.file = ed_.currentFile();
 }
 
@@ -274,6 +296,7 @@ void History::undo() {
         return;
     typingBox_.clear();
     stack_.undo();
+    updateModified();
     emit routeChanged();
 }
 
@@ -282,54 +305,48 @@ void History::redo() {
         return;
     typingBox_.clear();
     stack_.redo();
+    updateModified();
     emit routeChanged();
+}
+
+void History::updateModified() {
+    auto it = saved_.constFind(ed_.currentFile());
+    const bool modified = it == saved_.cend() || !sameDump(ed_.gatherDocument(), *it);
+    if (modified == modified_)
+        return;
+    modified_ = modified;
+    emit modifiedChanged(modified_);
 }
 
 void History::setSaved() {
     typingBox_.clear();
-    if (busy())
-        savePending_ = true;
-    else
-        stack_.setClean();
+    saved_.insert(ed_.currentFile(), ed_.gatherDocument());
+    updateModified();
 }
 
 void History::resetModified() {
     typingBox_.clear();
-    savePending_ = false;
     stack_.clear();
-    stack_.resetClean();
-    emit modifiedChanged(true);
+    saved_.remove(ed_.currentFile());
+    modified_ = false;
+    updateModified();
 }
 
 void History::apply(const Step& step, bool undo) {
     restoring_ = true;
     RouteDocument& doc = ed_.document();
-    auto pick = [undo](const QString& before, const QString& after) -> const QString& {
-        return undo ? before : after;
-    };
+    auto pick = [undo](const auto& before, const auto& after) -> const auto& { return undo ? before : after; };
 
-    // Folders first: a rescan refills the pick lists and combos before their texts come back.
-    bool routeFolder = false, trainFolder = false;
-    for (const TextChange& t : step.texts) {
-        const QString& name = textControls_[t.control]->name();
-        routeFolder = routeFolder || name == basicFieldInfo(RouteFolder).control;
-        trainFolder = trainFolder || name == basicFieldInfo(TrainFolder).control;
-    }
+    // Everything goes back as it was, without the change reactions: the folders, the pick
+    // lists and combos as the scans had filled them, the texts, the cells.
+    ed_.routeFolder = pick(step.routeFolderBefore, step.routeFolderAfter);
+    ed_.trainFolder = pick(step.trainFolderBefore, step.trainFolderAfter);
+    for (const ComboChange& c : step.combos)
+        combos_[c.combo]->setItemsQuietly(pick(c.before, c.after));
+    for (const ListChange& l : step.lists)
+        lists_[l.list]->restore(pick(l.before, l.after));
     for (const TextChange& t : step.texts)
         setTextQuietly(t.control, pick(t.before, t.after));
-    if (routeFolder) {
-        ed_.routeFolder = ed_.basicText(RouteFolder);
-        ed_.assets().clearRouteLists();
-        ed_.assets().scanRouteFolder();
-    }
-    if (trainFolder) {
-        ed_.trainFolder = ed_.basicText(TrainFolder);
-        ed_.assets().clearTrainLists();
-        ed_.assets().scanTrainFolder();
-    }
-    if (routeFolder || trainFolder)
-        for (const TextChange& t : step.texts)
-            setTextQuietly(t.control, pick(t.before, t.after));
 
     std::array<bool, kTables> touched{};
     for (const CellChange& c : step.cells) {
@@ -342,12 +359,6 @@ void History::apply(const Step& step, bool undo) {
     for (int i = 0; i < kTables; ++i)
         if (touched[i])
             tableAt(doc, i).endBatch();
-
-    for (const ListChange& l : step.lists) {
-        ListBox& list = *nameLists_[l.list];
-        list.clear();
-        list.addItems(undo ? l.before : l.after);
-    }
 
     ed_.entry().restoreRows(undo ? step.entryBefore : step.entryAfter);
     const auto& current = undo ? step.currentBefore : step.currentAfter;

@@ -49,8 +49,9 @@ bool FileController::save(const QString& givenPath) {
         return false;
     // Another program wrote the file since this editor read or wrote it: its work is not
     // replaced without a word.
-    if (!ed_.fileWatch().path().isEmpty() && QFileInfo(path) == QFileInfo(ed_.fileWatch().path()) &&
-        ed_.fileWatch().changedOnDisk() &&
+    // Every file this editor read or wrote is known by its bytes, whichever way the save came
+    // (the file in use after an undo or a recovery included).
+    if (ed_.fileWatch().changedOnDisk(path) &&
         !ed_.ui().question(u"ファイルが他のプログラムで変更されています。上書きしますか？"_s,
                            u"VelmoraMaker"_s))
         return false;
@@ -90,11 +91,16 @@ bool FileController::save(const QString& givenPath) {
     ed_.document().farScenery.setCurrent(50, 1);
     ed_.document().routeData.setCurrent(36, 98);
     ed_.fileKnown(path, written.bytes);
+    // Saving names the file in use but changes no route: no step of its own, and no undo takes
+    // the name back.
+    ed_.history().takeFileBefore();
     ed_.history().setSaved();
     emit saved(path);
     ed_.ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
     return true;
 }
+
+bool FileController::saveOver() { return save(ed_.currentFile()); }
 
 bool FileController::load(const QString& givenPath) {
     // One step of the history, whoever asked for the load.

@@ -29,6 +29,8 @@ public:
     // refused or failed); load is true when a route was applied.
     bool save(const QString& givenPath = QString());
     bool load(const QString& givenPath = QString());
+    // "上書き保存": to the file in use without a dialog; with the dialog when there is none.
+    bool saveOver();
     // Steps 4 to 9 of a load, from a document read whole; public for the tools and tests.
     void apply(const RouteDocument& read);
 

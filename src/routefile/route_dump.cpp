@@ -314,6 +314,36 @@ QByteArray dumpRoute(const RouteDocument& doc) {
     return w.take();
 }
 
+bool sameDump(const RouteDocument& a, const RouteDocument& b) {
+    // Value by value under the dump's own rule; tables that still share their cells are equal
+    // without a look at them, and only the cells that differ as texts are looked at again.
+    auto sameValue = [](const QString& x, const QString& y, bool number) {
+        return x == y || (holdsNothing(x, number) && holdsNothing(y, number));
+    };
+    for (int f = 0; f < BasicFieldCount; ++f)
+        if (!sameValue(a.basic[f], b.basic[f], isNumberField(f)))
+            return false;
+    if (a.runningSound != b.runningSound)
+        return false;
+    auto sameRows = [&](const Table& x, const Table& y, TableKind kind) {
+        if (x.rows() != y.rows() || x.cols() != y.cols())
+            return false;
+        bool same = true;
+        x.forEachDifference(y, [&](int r, int c) {
+            same = same && (r == 0 || c == 0 ||
+                            sameValue(x.cell(r, c), y.cell(r, c), columnKind(kind, c) == ColumnKind::Whole));
+        });
+        return same;
+    };
+    for (int k = 0; k < kOncomingTables; ++k)
+        if (!sameRows(a.oncoming[k], b.oncoming[k], TableKind::Oncoming))
+            return false;
+    for (TableKind kind : kPlainTables)
+        if (!sameRows(a.table(kind), b.table(kind), kind))
+            return false;
+    return true;
+}
+
 UndumpResult undumpRoute(const QByteArray& json) {
     return Undumper(json).run();
 }

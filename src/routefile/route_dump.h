@@ -42,4 +42,8 @@ struct UndumpResult {
 // that is not a string.
 UndumpResult undumpRoute(const QByteArray& json);
 
+// The two routes have the same dump (a number column's "0" and an empty cell are one value, as
+// in the file), found without writing either.
+bool sameDump(const RouteDocument& a, const RouteDocument& b);
+
 } // namespace velmora

@@ -1,7 +1,9 @@
 // velmora-script: drives the headless editor with a script of user actions.
+#include "app/editor.h"
 #include "app/script_runner.h"
 #include "assets/asset_paths.h"
 #include "desktop/install_folder.h"
+#include "desktop/session_signals.h"
 #include "platform/console.h"
 #include "velmora_version.h"
 
@@ -13,6 +15,12 @@
 
 #ifdef VELMORA_HAVE_SVG
 #include "diagram/svg/route_diagram_svg.h"
+#endif
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,6 +78,48 @@ int main(int argc, char** argv) {
     }
     QTextStream out(stdout);
     velmora::ScriptRunner runner(velmora::AssetPaths::defaultRoot(root), dataDir);
+#ifdef Q_OS_UNIX
+    if (args[0] == u"-") {
+        // Line by line as the lines arrive, waiting for them, for the session's end signals and
+        // for the recovery file's time at once: an editor driven this way is ended as the window
+        // is (SIGTERM writes the recovery file first) and writes its recovery file as it does.
+        velmora::SessionSignals signalPipe;
+        runner.start(out, err);
+        QByteArray pending;
+        for (;;) {
+            pollfd fds[2] = {{0, POLLIN, 0}, {signalPipe.fd(), POLLIN, 0}};
+            const int ready = ::poll(fds, 2, 200);
+            if (ready < 0 && errno != EINTR)
+                return 2;
+            if (ready > 0 && (fds[1].revents & POLLIN)) {
+                const int sig = signalPipe.take();
+                runner.editor().writeRecoveryNow();
+                return 128 + sig;
+            }
+            QCoreApplication::sendPostedEvents();
+            runner.editor().pollRecovery();
+            if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char chunk[4096];
+            const ssize_t n = ::read(0, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (!pending.isEmpty())
+                    if (const auto rc = runner.runLine(QString::fromUtf8(pending)))
+                        return *rc;
+                return runner.finish();
+            }
+            pending.append(chunk, n);
+            for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0;) {
+                const QString line = QString::fromUtf8(pending.left(nl));
+                pending.remove(0, nl + 1);
+                if (const auto rc = runner.runLine(line))
+                    return *rc;
+            }
+        }
+    }
+#endif
     if (args[0] == u"-") {
         // Line by line as the lines arrive: a driving program sees each answer before it writes on.
         QFile f;

@@ -9,7 +9,9 @@
 #include "desktop/install_folder.h"
 #include "routefile/route_file.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -181,6 +183,47 @@ private slots:
         QTRY_COMPARE(win_->editor().basicText(RouteName), u"サンプル線"_s);
         QCOMPARE(win_->session().currentFile(), csv);
         QCOMPARE(answers.seen.size(), 1);
+    }
+
+    // A route file dropped on a text box or a combo opens, as on the window; the box does not
+    // take the file's address as text. Text dropped on a box still goes in.
+    void filesDroppedOnBoxesOpen_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("text box") << u"Text1(1)"_s;
+        QTest::newRow("combo") << u"Combo6(0)"_s;
+    }
+    void filesDroppedOnBoxesOpen() {
+        QFETCH(QString, control);
+        QTemporaryDir tmp;
+        const QString csv = tmp.filePath(u"dropped.csv"_s);
+        QVERIFY(QFile::copy(route_, csv));
+        QWidget* w = win_->widget(control);
+        QVERIFY(w);
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+            w = combo->lineEdit();
+        auto drop = [&](QMimeData& mime) {
+            const QPoint at = w->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &move);
+            QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &dropped);
+            return dropped.isAccepted();
+        };
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(csv)});
+        file.setText(QUrl::fromLocalFile(csv).toString());
+        QVERIFY(drop(file));
+        QTRY_COMPARE(win_->session().currentFile(), csv);
+        QCOMPARE(win_->editor().basicText(RouteName), u"サンプル線"_s);
+        QVERIFY(!win_->editor().controlText(control).contains(u"dropped"_s));
+        if (control.startsWith(u"Text"_s)) {
+            QMimeData text;
+            text.setText(u"落とした字"_s);
+            drop(text);
+            QTRY_VERIFY(win_->editor().controlText(control).contains(u"落とした字"_s));
+        }
     }
 
     void sampleNoteAndTheFolderChooser() {

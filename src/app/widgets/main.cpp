@@ -7,8 +7,10 @@
 #include "app/widgets/qt_translations.h"
 #include "assets/asset_paths.h"
 
+#include "app/editor.h"
 #include "desktop/file_session.h"
 #include "desktop/install_folder.h"
+#include "desktop/session_signals.h"
 #include "velmora_version.h"
 #ifdef Q_OS_WIN
 #include "platform/windows/wave_out_backend.h"
@@ -17,9 +19,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +37,13 @@ void describe() {
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 }
 
+// The editor of the running window, for the one way out that passes no code of ours: when the
+// display connection is lost, Qt ends the process with exit() from inside the event loop.
+velmora::Editor* liveEditor = nullptr;
+void writeRecoveryAtExit() {
+    if (velmora::Editor* ed = std::exchange(liveEditor, nullptr))
+        ed->writeRecoveryNow();
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,8 +103,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-maker: %s\n", qPrintable(velmora::installFolderProblem(asked)));
         window.setInstallFolderProblem(problem);
     }
+    // The session ending the editor without asking: the recovery file is written first, on this
+    // thread, before anything ends.
+    velmora::SessionSignals sessionSignals;
+    QObject::connect(&sessionSignals, &velmora::SessionSignals::received, &window, [&window](int sig) {
+        window.editor().writeRecoveryNow();
+        QCoreApplication::exit(128 + sig);
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.editor().writeRecoveryNow(); });
+    liveEditor = &window.editor();
+    std::atexit(writeRecoveryAtExit);
     window.showMaximized();
+    // The recovery question comes first (openFile asks it); then the route opens as a load does.
     if (!routes.isEmpty())
         window.session().openFile(routes.first());
-    return app.exec();
+    const int status = app.exec();
+    liveEditor = nullptr;
+    return status;
 }

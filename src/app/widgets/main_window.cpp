@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -116,6 +117,12 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
         return dialogStartFolder(editor_->currentFile(), lastDialogFolder(), editor_->paths().root());
     };
     ui_.onFileChosen = [](const QString& path) { rememberDialogFolder(path); };
+    ui_.onStatus = [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    };
     bindHelp();
     bindNavigation();
 
@@ -302,6 +309,8 @@ void MainWindow::endProgram() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (filterDrop(watched, e))
+        return true;
     // The keyboard focus moved by Tab, a grid's keys or the editor itself (a label, a jump): the
     // control comes into view. A click needs nothing: the user sees what was clicked.
     if (e->type() == QEvent::FocusIn) {

@@ -81,6 +81,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // Files dragged over any widget of the window (a text box or combo would take their
+    // addresses as text) are the window's drop.
+    bool filterDrop(QObject* watched, QEvent* e);
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool event(QEvent* e) override;
     // Tab and Shift+Tab: the next control in reading order that stands in view sideways (the

@@ -131,6 +131,23 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
         e->acceptProposedAction();
 }
 
+bool MainWindow::filterDrop(QObject* watched, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w == this || w->window() != this)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(e);
+    if (!drop->mimeData()->hasUrls())
+        return false; // text dropped on a box goes in as before
+    if (t == QEvent::Drop)
+        dropEvent(drop);
+    else
+        drop->acceptProposedAction();
+    return true;
+}
+
 void MainWindow::dropEvent(QDropEvent* e) {
     if (!e->mimeData()->hasUrls())
         return;

@@ -163,4 +163,9 @@ void WidgetUi::quit() {
         onQuit();
 }
 
+void WidgetUi::statusMessage(const QString& text) {
+    if (onStatus)
+        onStatus(text);
+}
+
 } // namespace velmora

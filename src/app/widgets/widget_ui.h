@@ -26,6 +26,7 @@ public:
     void showSimpleHelpWindow() override;
     void quit() override;
     void showCell(const QString& grid, int row, int col) override;
+    void statusMessage(const QString& text) override;
 
     // ".csv|*.csv" as Qt writes it: ".csv (*.csv)".
     static QString qtFilter(const QString& filter);
@@ -40,6 +41,7 @@ public:
     // The folder a file dialog starts in, and the path the user chose in one.
     std::function<QString()> dialogFolder;
     std::function<void(const QString& path)> onFileChosen;
+    std::function<void(const QString&)> onStatus;
     // Stand-ins for the modal dialogs, for driving the window without a person (benchmarks):
     // when set, they answer instead of a dialog being shown.
     std::function<void(const QString& text, const QString& title, MessageIcon icon)> answerMessage;
