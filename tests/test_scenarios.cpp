@@ -128,6 +128,10 @@ static QString runProgram(const QString& program, const QString& root, const QSt
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(u"XDG_RUNTIME_DIR"_s)) env.insert(u"XDG_RUNTIME_DIR"_s, dir.path());
     p.setProcessEnvironment(env);
+    // The program refuses an install folder without its two top folders; a scenario's fixture may
+    // have made only the one it uses, and an empty folder reads as an absent one.
+    for (const QString& top : {u"路線素材"_s, u"列車"_s})
+        QDir(root).mkpath(top);
     p.start(program, {u"--asset-root"_s, root, file});
     if (!p.waitForFinished(120000)) return u"did not end: "_s + program;
     *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -33,7 +33,8 @@ class TableEditing;
 
 // Every dialog the editor opens goes through here, so that it knows when one is open: a change on
 // disk meanwhile waits for it (and joins the question about that file) instead of stacking a
-// second one on top.
+// second one on top. It passes every call of the interface on: a call it does not override would
+// stop here silently.
 class QuestionGate : public EditorUi {
 public:
     explicit QuestionGate(EditorUi& ui) : ui_(ui) {}
@@ -66,6 +67,7 @@ public:
     void showSimpleHelpWindow() override { ui_.showSimpleHelpWindow(); }
     void quit() override { ui_.quit(); }
     void statusMessage(const QString& text) override { ui_.statusMessage(text); }
+    void showCell(const QString& grid, int row, int col) override { ui_.showCell(grid, row, col); }
 
 private:
     struct Open {

@@ -14,6 +14,7 @@
 #include "desktop/file_session.h"
 #include "fault_route.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QBuffer>
@@ -199,7 +200,17 @@ void FaultKindsWindowTest::lateGridShowsTheCurrentCell() {
     QItemSelectionModel* sel = g->scrollView()->selectionModel();
     const QModelIndex cell = g->model()->index(row - 1, col);
     QCOMPARE(sel->currentIndex(), cell);
-    QCOMPARE(sel->selectedIndexes(), QModelIndexList{cell});
+    // A current cell in the ID column stands for its whole row.
+    QModelIndexList wanted{cell};
+    if (col == 0) {
+        wanted.clear();
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            wanted << g->model()->index(row - 1, c);
+    }
+    QModelIndexList got = sel->selectedIndexes();
+    std::sort(got.begin(), got.end());
+    std::sort(wanted.begin(), wanted.end());
+    QCOMPARE(got, wanted);
     QCOMPARE(g->frozenView()->selectionModel(), sel);
 }
 
