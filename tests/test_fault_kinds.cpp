@@ -382,6 +382,10 @@ void TestFaultKinds::changeAfterASaveIsAsked() {
         const QByteArray bytes = writeRouteFile(doc).bytes;
         if (!newFile) return test::touch(path, bytes);
         const QString temp = path + u".new"_s;
+#ifdef Q_OS_WIN
+        // Windows renames onto no existing name: the other program removes the file first.
+        if (newFile) QFile::remove(path);
+#endif
         return test::touch(temp, bytes) && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0;
     };
     // Declined: the route stays as it is.

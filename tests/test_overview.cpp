@@ -474,6 +474,9 @@ class TestOverview : public QObject {
                                    {1, 8, "1000"},
                                    {2, 7, "Tokyo駅 & <2>"},
                                    {2, 8, "2000"}});
+#ifndef VELMORA_HAVE_SVG
+        QSKIP("this build draws no SVG (built without Qt Svg)");
+#endif
         doc.basic[RouteName] = u"サンプル線"_s;
         const QString in = dir_.filePath(u"names.csv"_s);
         QVERIFY(saveRoute(doc, in));
@@ -540,7 +543,9 @@ class TestOverview : public QObject {
         const QString png = dir_.filePath(u"nodisplay.png"_s), svg = dir_.filePath(u"nodisplay.svg"_s);
         QCOMPARE(run(u"velmora-route"_s, {u"chart"_s, in, png}), 0);
         QCOMPARE(QImage(png).size(), kDefaultDiagramSize);
+#ifdef VELMORA_HAVE_SVG
         QCOMPARE(run(u"velmora-route"_s, {u"chart"_s, in, svg}), 0);
+#endif
         QCOMPARE(run(u"velmora-route"_s, {u"chart"_s, in}), 2);
         QCOMPARE(run(u"velmora-route"_s, {u"check"_s, in}), 0);
         QCOMPARE(run(u"velmora-route"_s, {u"--help"_s}), 0);
@@ -578,7 +583,7 @@ class TestOverview : public QObject {
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.contains(says) && err.contains(tmp.filePath(folder)), qPrintable(err));
+        QVERIFY2(err.contains(says) && err.contains(QDir::toNativeSeparators(tmp.filePath(folder))), qPrintable(err));
     }
 
     void emptyRouteDrawsAnAxisAndANote() {
