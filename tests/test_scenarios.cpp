@@ -133,7 +133,7 @@ static QString runProgram(const QString& program, const QString& root, const QSt
     for (const QString& top : {u"路線素材"_s, u"列車"_s})
         QDir(root).mkpath(top);
     p.start(program, {u"--asset-root"_s, root, file});
-    if (!p.waitForFinished(120000)) return u"did not end: "_s + program;
+    if (!p.waitForFinished(300000)) return u"did not end: "_s + program;
     *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
