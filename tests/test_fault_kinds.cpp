@@ -123,8 +123,9 @@ void TestFaultKinds::everyKindStandsAtItsField() {
     QCOMPARE(places(problems), expectedPlaces());
     // The message names the value's column, as the editor heads it (a time out of order names the
     // two times instead).
+    const QList<Expected> expected = everyKindProblems();
     for (int i = 0; i < problems.size(); ++i) {
-        const Expected& e = everyKindProblems()[i];
+        const Expected& e = expected[i];
         const QString message = problems[i].message();
         if (problems[i].kind == CheckKind::TimeOrder) continue;
         QVERIFY2(message.contains(u"「"_s + QString::fromUtf8(e.column) + u"」"_s),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -122,7 +124,12 @@ public:
         QStringList items;
         QVector<bool> selected;
         int listIndex = -1;
-        bool operator==(const State&) const = default;
+        // Compared element by element: QList's own comparison hands memcmp the null data of an
+        // empty list, which the sanitizer rightly refuses.
+        bool operator==(const State& o) const {
+            return listIndex == o.listIndex && items == o.items &&
+                   std::equal(selected.begin(), selected.end(), o.selected.begin(), o.selected.end());
+        }
     };
     State state() const { return {items_, selected_, listIndex_}; }
     void restore(const State& s);
