@@ -32,7 +32,7 @@ const QString kProbe =
     "print fillrow MSFlexGrid3 4\nprint pickcolumn route\nprint boxrow Text8\n"
     "print MSFlexGrid5\nprint MSFlexGrid3\nprint List1(14)\nprint Text1(0)\nprint Label10(0)\n"_s;
 
-QString velmoraScript() {
+[[maybe_unused]] QString velmoraScript() {
     return QStringLiteral(VELMORA_TOOLS_DIR) + u"/velmora-script"_s;
 }
 

@@ -29,7 +29,7 @@ using namespace velmora;
 
 namespace {
 
-QString velmoraScript() { return QStringLiteral(VELMORA_TOOLS_DIR) + u"/velmora-script"_s; }
+[[maybe_unused]] QString velmoraScript() { return QStringLiteral(VELMORA_TOOLS_DIR) + u"/velmora-script"_s; }
 
 QByteArray routeBytes(const QString& name) {
     RouteDocument doc = RouteDocument::blank();
