@@ -7,7 +7,7 @@
 // - the reader gives back every short text, at every length around the limits of its cache;
 // - a file saved by the editor and then changed by another program is still asked about.
 //
-// Route edits are written as fault_route.h says.
+// Route edits are written as route_edits.h says.
 
 #include "app/controls.h"
 #include "app/editor.h"

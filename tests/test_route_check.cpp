@@ -8,6 +8,7 @@
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
+#include "route_edits.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -24,42 +25,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
+using velmora::test::apply;
 
 namespace {
-
-int basicFieldByName(const QString& name) {
-    for (int f = 0; f < BasicFieldCount; ++f)
-        if (basicFieldInfo(f).name == name) return f;
-    return -1;
-}
-
-// Applies edits like "R 1 8=1200", "S 1 1=駅A", "B RouteFolder=Line".
-bool apply(RouteDocument& doc, const QStringList& edits) {
-    for (const QString& e : edits) {
-        const qsizetype eq = e.indexOf(u'=');
-        const QStringList where = e.left(eq).split(u' ', Qt::SkipEmptyParts);
-        const QString value = e.mid(eq + 1);
-        const QString t = where.value(0);
-        if (t == u"B") {
-            const int f = basicFieldByName(where.value(1));
-            if (f < 0) return false;
-            doc.basic[f] = value;
-            continue;
-        }
-        const int row = where.value(1).toInt();
-        const int col = where.value(2).toInt();
-        Table* table = nullptr;
-        if (t == u"R") table = &doc.routeData;
-        if (t == u"S") table = &doc.station;
-        if (t == u"K") table = &doc.track;
-        if (t == u"N") table = &doc.nearScenery;
-        if (t == u"F") table = &doc.farScenery;
-        if (t.startsWith(u'O')) table = &doc.oncoming[t.mid(1).toInt()];
-        if (!table) return false;
-        table->setCell(t == u"R" ? row + 1 : row, col, value);
-    }
-    return true;
-}
 
 // Three stations 10:00 - 10:05/10:06 - 10:10, 1200 m and 1000 m apart, one station image and one
 // track; folders and names that the install folder of assetsFixture() holds.

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
@@ -51,5 +52,23 @@ private:
     QMessageBox::StandardButton answer_;
     QTimer timer_;
 };
+
+// Runs the Qt Test object TestObject on the offscreen platform with the screens of `screens`, a
+// list of the platform's screen entries, such as
+//   {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96,
+//    "logicalBaseDpi": 96, "dpr": 1}
+template <typename TestObject>
+int runOnScreens(int argc, char** argv, const char* screens) {
+    QTemporaryDir config;
+    const QString path = config.filePath(QStringLiteral("screens.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(QByteArray(R"({"screens": [)") + screens + "]}");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + path).toLocal8Bit());
+    QApplication app(argc, argv);
+    TestObject test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 } // namespace velmora::test

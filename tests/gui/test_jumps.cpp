@@ -244,18 +244,8 @@ class JumpsTest : public QObject {
 
 // One screen of 1366 x 768.
 int main(int argc, char** argv) {
-    QTemporaryDir config;
-    const QString path = config.filePath(u"screens.json"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    file.write(R"({"screens": [
-        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", (u"offscreen:configfile="_s + path).toLocal8Bit());
-    QApplication app(argc, argv);
-    JumpsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return velmora::test::runOnScreens<JumpsTest>(argc, argv, R"(
+        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
 }
 
 #include "test_jumps.moc"

@@ -135,19 +135,9 @@ class ScaleFitTest : public QObject {
 
 // Two screens side by side, the sizes of two small laptop screens.
 int main(int argc, char** argv) {
-    QTemporaryDir config;
-    const QString path = config.filePath(u"screens.json"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    file.write(R"({"screens": [
+    return velmora::test::runOnScreens<ScaleFitTest>(argc, argv, R"(
         {"name": "hd", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "wxga", "x": 1280, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", (u"offscreen:configfile="_s + path).toLocal8Bit());
-    QApplication app(argc, argv);
-    ScaleFitTest test;
-    return QTest::qExec(&test, argc, argv);
+        {"name": "wxga", "x": 1280, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
 }
 
 #include "test_scale_fit.moc"

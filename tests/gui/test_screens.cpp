@@ -69,19 +69,9 @@ class ScreensTest : public QObject {
 
 // Two screens side by side; the first is small, so that a big Viewer must be kept on it.
 int main(int argc, char** argv) {
-    QTemporaryDir config;
-    const QString path = config.filePath(u"screens.json"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    file.write(R"({"screens": [
+    return velmora::test::runOnScreens<ScreensTest>(argc, argv, R"(
         {"name": "left", "x": 0, "y": 0, "width": 1024, "height": 700, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "right", "x": 1024, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", (u"offscreen:configfile="_s + path).toLocal8Bit());
-    QApplication app(argc, argv);
-    ScreensTest test;
-    return QTest::qExec(&test, argc, argv);
+        {"name": "right", "x": 1024, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
 }
 
 #include "test_screens.moc"

@@ -3,13 +3,11 @@
 // A route with a problem of every kind of the route check, one each, and where each stands: its
 // line and field counted out from the file layout by hand, the place as the editor shows it
 // (table, row ID, column header) and the box a jump to it readies. Shared by the core test and
-// the window test, so that both hold the same hand-made oracle.
-//
-// Route edits are written "TABLE ROW COL=VALUE": TABLE is B (a basic field by name, no ROW or COL),
-// W (the running sound of oncoming table ROW, no COL), R (RouteDataTable, ROW is the ID), S
-// (station), K (track), N (near), F (far), O0..O8 (oncoming).
+// the window test, so that both hold the same hand-made oracle. Edits are written as
+// route_edits.h says.
 
 #include "document/route_document.h"
+#include "route_edits.h"
 #include "routefile/route_file.h"
 
 #include <QDir>
@@ -20,38 +18,7 @@
 
 namespace velmora::faults {
 
-inline bool apply(RouteDocument& doc, const QStringList& edits) {
-    for (const QString& e : edits) {
-        const qsizetype eq = e.indexOf(u'=');
-        const QStringList where = e.left(eq).split(u' ', Qt::SkipEmptyParts);
-        const QString value = e.mid(eq + 1);
-        const QString t = where.value(0);
-        if (t == u"B") {
-            int field = -1;
-            for (int f = 0; f < BasicFieldCount; ++f)
-                if (basicFieldInfo(f).name == where.value(1)) field = f;
-            if (field < 0) return false;
-            doc.basic[field] = value;
-            continue;
-        }
-        if (t == u"W") {
-            doc.runningSound[where.value(1).toInt()] = value;
-            continue;
-        }
-        const int row = where.value(1).toInt();
-        const int col = where.value(2).toInt();
-        Table* table = nullptr;
-        if (t == u"R") table = &doc.routeData;
-        if (t == u"S") table = &doc.station;
-        if (t == u"K") table = &doc.track;
-        if (t == u"N") table = &doc.nearScenery;
-        if (t == u"F") table = &doc.farScenery;
-        if (t.startsWith(u'O')) table = &doc.oncoming[t.mid(1).toInt()];
-        if (!table) return false;
-        table->setCell(t == u"R" ? row + 1 : row, col, value);
-    }
-    return true;
-}
+using test::apply;
 
 // Three stations 10:00 - 10:05/10:06 - 10:10, 1200 m and 1000 m apart, each with station image 1
 // and track 1; every name is a file of the install folder written by writeInstall().
