@@ -282,18 +282,7 @@ class TestHistory : public QObject {
     // differs from the dump of the file in use as it was last loaded or saved.
     void undoAllAndRedoAllOverRandomActions() {
         QTemporaryDir root, tmp;
-        const QString r = root.path() + u"/路線素材/東線/"_s;
-        const QString tr = root.path() + u"/列車/"_s;
-        QVERIFY(test::writeWave(r + u"bell.wav"_s));
-        QVERIFY(test::writeBitmap(r + u"day/対向車/oncoming.bmp"_s, 60, 20));
-        QVERIFY(test::writeBitmap(r + u"day/線路/track.bmp"_s, 80, 10));
-        QVERIFY(test::writeBitmap(r + u"day/駅/station.bmp"_s, 75, 30));
-        QVERIFY(test::writeBitmap(r + u"day/近景背景/near.bmp"_s, 200, 100));
-        QVERIFY(test::writeBitmap(r + u"day/遠景背景/far.bmp"_s, 1000, 350));
-        QVERIFY(test::writeWave(tr + u"113系/door.wav"_s));
-        QVERIFY(test::writeBitmap(tr + u"113系/day/EF81.bmp"_s, 40, 16));
-        QVERIFY(test::writeWave(tr + u"atc.wav"_s));
-        QVERIFY(test::writeBitmap(tr + u"light.bmp"_s, 74, 100));
+        QVERIFY(test::writeActionInstall(root.path()));
         // Two routes with every folder and pick set.
         QStringList routes;
         for (const QString& name : {u"全部1"_s, u"全部2"_s}) {

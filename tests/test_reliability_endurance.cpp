@@ -73,19 +73,7 @@ private slots:
                                  ? quint32(qEnvironmentVariableIntValue("VELMORA_ENDURANCE_SEED"))
                                  : 20261212u;
         QTemporaryDir root, tmp;
-        const QString r = root.path() + u"/路線素材/東線/"_s;
-        const QString t = root.path() + u"/列車/"_s;
-        QVERIFY(test::writeWave(r + u"bell.wav"_s));
-        QVERIFY(test::writeBitmap(r + u"day/対向車/oncoming.bmp"_s, 60, 20));
-        QVERIFY(test::writeBitmap(r + u"day/線路/track.bmp"_s, 80, 10));
-        QVERIFY(test::writeBitmap(r + u"day/駅/station.bmp"_s, 75, 30));
-        QVERIFY(test::writeBitmap(r + u"day/近景背景/near.bmp"_s, 200, 100));
-        QVERIFY(test::writeBitmap(r + u"day/遠景背景/far.bmp"_s, 1000, 350));
-        QVERIFY(test::writeWave(t + u"113系/door.wav"_s));
-        QVERIFY(test::writeBitmap(t + u"113系/day/EF81.bmp"_s, 40, 16));
-        QVERIFY(test::writeBitmap(t + u"113系/day/EF81開.bmp"_s, 40, 16));
-        QVERIFY(test::writeWave(t + u"atc.wav"_s));
-        QVERIFY(test::writeBitmap(t + u"light.bmp"_s, 74, 100));
+        QVERIFY(test::writeActionInstall(root.path()));
 
         test::ActionScript gen(seed, tmp.path());
         {

@@ -4,6 +4,7 @@
 // with long random scripts.
 
 #include "app/window_layout.h"
+#include "testsupport.h"
 
 #include <QMap>
 #include <QPair>
@@ -15,6 +16,19 @@
 namespace velmora::test {
 
 using namespace Qt::Literals::StringLiterals;
+
+// The install folder the script's names come from: the route folder "東線" and the train folder
+// "113系" with a file for every pick list the script chooses from.
+inline bool writeActionInstall(const QString& root) {
+    const QString r = root + u"/路線素材/東線/"_s;
+    const QString t = root + u"/列車/"_s;
+    return writeWave(r + u"bell.wav"_s) && writeBitmap(r + u"day/対向車/oncoming.bmp"_s, 60, 20) &&
+           writeBitmap(r + u"day/線路/track.bmp"_s, 80, 10) && writeBitmap(r + u"day/駅/station.bmp"_s, 75, 30) &&
+           writeBitmap(r + u"day/近景背景/near.bmp"_s, 200, 100) &&
+           writeBitmap(r + u"day/遠景背景/far.bmp"_s, 1000, 350) && writeWave(t + u"113系/door.wav"_s) &&
+           writeBitmap(t + u"113系/day/EF81.bmp"_s, 40, 16) && writeBitmap(t + u"113系/day/EF81開.bmp"_s, 40, 16) &&
+           writeWave(t + u"atc.wav"_s) && writeBitmap(t + u"light.bmp"_s, 74, 100);
+}
 
 // The random script. Every line it writes is valid whatever state the editor is in: items of the
 // pick lists are chosen right after the folder that fills them, files are queued right before the
