@@ -370,6 +370,39 @@ class TestOverview : public QObject {
         }
     }
 
+    // An error in a row of the station, track or scenery tables is marked where the route data
+    // names that row, and the station or band that names it is drawn marked; a row named nowhere
+    // has no place in the picture.
+    void errorsOfNamedRowsStandWhereTheyAreNamed() {
+        RouteDocument doc = threeStations();
+        // Names the route file cannot store (a character beyond code page 932).
+        doc.station.setCell(2, 1, u"駅\U0001F683"_s);   // named by ID 1's 駅No
+        doc.nearScenery.setCell(3, 1, u"ｶﾅ\U0001F333"_s); // named by ID 0's special near section 1
+        doc.farScenery.setCell(4, 1, u"e\U0001F304"_s);   // named nowhere
+        doc.routeData.setCell(2, 10, u"2"_s);
+        doc.routeData.setCell(1, 42, u"3"_s);
+        doc.routeData.setCell(1, 44, u"200"_s);
+        doc.routeData.setCell(1, 45, u"600"_s);
+        const QList<RouteProblem> problems = checkRoute(doc);
+        int otherTables = 0;
+        for (const RouteProblem& p : problems) {
+            const RouteFileSlot& s = routeFileSlots()[p.slot];
+            if (p.severity == CheckSeverity::Error && s.kind == RouteSlotKind::Cell) {
+                QVERIFY2(s.table != TableKind::RouteData, qPrintable(p.message()));
+                ++otherTables;
+            }
+        }
+        QCOMPARE(otherTables, 3);
+        const RouteDiagram d = buildRouteDiagram(doc, problems);
+        QCOMPARE(::marks(d), u"0:42@200 1:10@1000"_s);
+        QCOMPARE(d.stations.size(), 3);
+        QVERIFY(!d.stations[0].marked);
+        QVERIFY(d.stations[1].marked);
+        QVERIFY(!d.stations[2].marked);
+        QCOMPARE(d.bands.size(), 1);
+        QVERIFY(d.bands[0].marked);
+    }
+
     void rowsWithoutAStationAreNoStations() {
         // ID 1 has a distance but neither name nor station image: no tick, no name, a warning.
         RouteDocument doc = threeStations();

@@ -80,17 +80,31 @@ QString eventName(int code) {
 
 // Reads the route-data table into the diagram's lists. Every value is drawn within its section
 // (a value beyond it at the section's edge, with an arrow), and every route-data value that the
-// route check calls an error gets a mark where it is drawn.
+// route check calls an error gets a mark where it is drawn; so does every "No" that names a row of
+// the station, track or scenery tables with an error.
 class Builder {
   public:
     Builder(const RouteDocument& doc, const QList<RouteProblem>& problems) : doc_(doc) {
         const QList<RouteFileSlot>& layout = routeFileSlots();
+        QSet<int> namedRowErrors; // rows of the station, track and scenery tables with an error
         for (const RouteProblem& p : problems) {
             if (p.severity != CheckSeverity::Error || p.slot < 0 || p.slot >= layout.size()) continue;
             const RouteFileSlot& s = layout[p.slot];
-            if (s.kind == RouteSlotKind::Cell && s.table == TableKind::RouteData)
+            if (s.kind != RouteSlotKind::Cell) continue;
+            if (s.table == TableKind::RouteData)
                 errors_.insert(s.row * 128 + s.col);
+            else if (s.table != TableKind::Oncoming)
+                namedRowErrors.insert(int(s.table) * 1024 + s.row);
         }
+        // An error in a row of those tables stands where the route data names that row: its "No"
+        // is marked as an error of its own would be.
+        if (namedRowErrors.isEmpty()) return;
+        for (int r = 1; r <= kRouteRows; ++r)
+            for (int c = 1; c <= 98; ++c)
+                if (const std::optional<TableKind> t = referredTable(c)) {
+                    const qint32 no = whole(r, c);
+                    if (no > 0 && namedRowErrors.contains(int(*t) * 1024 + no)) errors_.insert(r * 128 + c);
+                }
     }
 
     RouteDiagram build() {
