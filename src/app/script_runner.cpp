@@ -436,10 +436,14 @@ void ScriptRunner::execute(const QStringList& w) {
         if (r < 1 || r >= g->table().rows())
             fail(u"no row "_s + w[3]);
         TableEditing& e = editor_->editing();
+        // insert row GRID R [N], delete row GRID R [N]: N rows from R.
+        const int n = cmd != u"move" && w.size() > 4 ? intArg(4) : 1;
+        if (n < 1 || r + n > g->table().rows())
+            fail(u"no rows "_s + w[3] + u" to "_s + QString::number(r + n - 1));
         if (cmd == u"insert")
-            e.insertRow(*g, r);
+            e.insertRow(*g, r, n);
         else if (cmd == u"delete")
-            e.deleteRow(*g, r);
+            e.deleteRow(*g, r, n);
         else if (w[4] == u"up" || w[4] == u"down")
             e.moveRow(*g, r, w[4] == u"up" ? -1 : 1);
         else

@@ -100,10 +100,14 @@ void applyRowMap(RouteDocument& doc, TableKind table, int oncoming, const RowMap
     QVector<int> from(rows, -1);
     for (int r = 1; r < rows; ++r)
         if (map(r) >= 1) from[map(r)] = r;
+    // A row that comes in empty holds what an empty row of a new route holds (0 in the number
+    // columns), so that it looks like the other empty rows.
+    const RouteDocument blank = RouteDocument::blank();
+    const Table& empty = blank.table(table, oncoming);
     t.beginBatch();
     for (int r = 1; r < rows; ++r)
         for (int c = 1; c < t.cols(); ++c)
-            t.setCell(r, c, from[r] >= 1 ? before[from[r]][c - 1] : QString());
+            t.setCell(r, c, from[r] >= 1 ? before[from[r]][c - 1] : empty.cell(r, c));
     t.endBatch();
 
     if (table == TableKind::RouteData) {
@@ -118,7 +122,8 @@ void applyRowMap(RouteDocument& doc, TableKind table, int oncoming, const RowMap
                 for (int orow = 0; orow < o.rows(); ++orow) {
                     const QString header = columnHeader(TableKind::Oncoming, kFirstSectionCol + r - 1);
                     o.setCell(orow, kFirstSectionCol + r - 1,
-                              from[r] >= 1 ? cols[from[r]][orow] : (orow == 0 ? header : QString()));
+                              from[r] >= 1 ? cols[from[r]][orow]
+                                           : (orow == 0 ? header : blank.oncoming[0].cell(orow, kFirstSectionCol + r - 1)));
                 }
             o.endBatch();
         }

@@ -297,38 +297,51 @@ void TableEditing::followRows(GridControl& grid, const RowMap& map) {
     active_ = &grid;
 }
 
-bool TableEditing::insertRow(GridControl& grid, int row) {
+bool TableEditing::insertRow(GridControl& grid, int row, int count) {
     const Table& t = grid.table();
-    if (row < 1 || row >= t.rows()) return false;
+    if (row < 1 || row >= t.rows() || count < 1 || row + count > t.rows()) return false;
     const auto [kind, oncoming] = tableOf(grid);
-    if (!lastRowEmpty(ed_.document(), kind, oncoming)) {
-        refuse(u"最後の行が空いていません"_s);
-        return false;
+    // Every row the insert pushes out at the bottom must be empty: tried on a copy first, so that
+    // a refusal changes nothing.
+    RouteDocument probe = ed_.document();
+    for (int i = 0; i < count; ++i) {
+        if (!lastRowEmpty(probe, kind, oncoming)) {
+            refuse(u"最後の行が空いていません"_s);
+            return false;
+        }
+        if (i + 1 < count) applyRowMap(probe, kind, oncoming, insertMap(t.rows(), row));
     }
     History::Scope step(ed_.history(), u"insert row"_s);
-    const RowMap map = insertMap(t.rows(), row);
-    applyRowMap(ed_.document(), kind, oncoming, map);
-    followRows(grid, map);
+    for (int i = 0; i < count; ++i) {
+        const RowMap map = insertMap(t.rows(), row);
+        applyRowMap(ed_.document(), kind, oncoming, map);
+        followRows(grid, map);
+    }
     return true;
 }
 
-bool TableEditing::deleteRow(GridControl& grid, int row) {
+bool TableEditing::deleteRow(GridControl& grid, int row, int count) {
     const Table& t = grid.table();
-    if (row < 1 || row >= t.rows()) return false;
+    if (row < 1 || row >= t.rows() || count < 1 || row + count > t.rows()) return false;
     const auto [kind, oncoming] = tableOf(grid);
-    const QList<QPoint> refs = referencesTo(ed_.document(), kind, row);
-    if (!refs.isEmpty()) {
+    // One question for all the rows, naming the first place that uses one of them.
+    for (int r = row; r < row + count; ++r) {
+        const QList<QPoint> refs = referencesTo(ed_.document(), kind, r);
+        if (refs.isEmpty()) continue;
         const QPoint first = refs.first();
         const int slot = cellSlot(TableKind::RouteData, 0, first.y(), first.x());
         const QString place = routeSlotPlace(routeFileSlots()[slot], &ed_.document());
-        const int id = kind == TableKind::RouteData ? row - 1 : row;
+        const int id = kind == TableKind::RouteData ? r - 1 : r;
         if (!ed_.ui().question(u"ID %1 は%2で使われています。削除しますか？"_s.arg(id).arg(place), u"VelmoraMaker"_s))
             return false;
+        break;
     }
     History::Scope step(ed_.history(), u"delete row"_s);
-    const RowMap map = deleteMap(t.rows(), row);
-    applyRowMap(ed_.document(), kind, oncoming, map);
-    followRows(grid, map);
+    for (int i = 0; i < count; ++i) {
+        const RowMap map = deleteMap(t.rows(), row);
+        applyRowMap(ed_.document(), kind, oncoming, map);
+        followRows(grid, map);
+    }
     return true;
 }
 

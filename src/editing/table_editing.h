@@ -78,10 +78,11 @@ class TableEditing : public QObject {
     // The range's top row into the rows below it (a range of one row: the row above into it).
     void fillDown();
 
-    // ---- Rows (row is a table row, 1 and on)
-    bool insertRow(GridControl& grid, int row);
-    // Asks first when a route-data "No" names the row; a yes empties those references.
-    bool deleteRow(GridControl& grid, int row);
+    // ---- Rows (row is a table row, 1 and on; count rows from it, as many as a range holds)
+    // Refused when the rows it pushes out at the bottom are not all empty.
+    bool insertRow(GridControl& grid, int row, int count = 1);
+    // Asks first when a route-data "No" names one of the rows; a yes empties those references.
+    bool deleteRow(GridControl& grid, int row, int count = 1);
     bool moveRow(GridControl& grid, int row, int delta);
 
     TextClipboard& clipboard() { return *clipboard_; }

@@ -10,6 +10,7 @@
 #include "editing/table_editing.h"
 #include "help/navigation_controller.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@ class EditingWindowTest : public QObject {
     void dragAndShiftArrowsMakeRanges();
     void editingKeysStayWithBoxesAndLists();
     void findBarGoesToEachMatch();
+    void rowCommandsTakeTheRangesRows();
 
   private:
     // The viewport of the part that shows a column, and the centre of a cell in it.
@@ -151,6 +153,38 @@ void EditingWindowTest::editingKeysStayWithBoxesAndLists() {
     QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(t.cell(3, 2), u"100"_s);
     QCOMPARE(t.cell(3, 3), u"200"_s);
+}
+
+// Rows chosen by their ID cells: 編集 → 行を挿入 inserts as many rows above them, 行を削除 deletes
+// as many; each is one step.
+void EditingWindowTest::rowCommandsTakeTheRangesRows() {
+    Table& t = station();
+    for (int r = 1; r <= 4; ++r)
+        t.setCell(r, 1, u"駅%1"_s.arg(r));
+    click(2, 0);
+    click(3, 0, Qt::ShiftModifier);
+    QCOMPARE(range(), (CellRange{2, 1, 3, 5}));
+    auto* insert = win_->findChild<QAction*>(u"mnuInsertRow"_s);
+    auto* remove = win_->findChild<QAction*>(u"mnuDeleteRow"_s);
+    QVERIFY(insert && remove);
+    insert->trigger();
+    QCOMPARE(t.cell(1, 1), u"駅1"_s);
+    QCOMPARE(t.cell(2, 1), QString());
+    QCOMPARE(t.cell(3, 1), QString());
+    QCOMPARE(t.cell(4, 1), u"駅2"_s);
+    QCOMPARE(t.cell(6, 1), u"駅4"_s);
+    click(4, 0);
+    click(5, 0, Qt::ShiftModifier);
+    remove->trigger();
+    QCOMPARE(t.cell(2, 1), QString());
+    QCOMPARE(t.cell(4, 1), u"駅4"_s);
+    QCOMPARE(t.cell(5, 1), QString());
+    win_->editor().undo();
+    QCOMPARE(t.cell(4, 1), u"駅2"_s);
+    QCOMPARE(t.cell(5, 1), u"駅3"_s);
+    win_->editor().undo();
+    QCOMPARE(t.cell(2, 1), u"駅2"_s);
+    QCOMPARE(t.cell(3, 1), u"駅3"_s);
 }
 
 void EditingWindowTest::findBarGoesToEachMatch() {

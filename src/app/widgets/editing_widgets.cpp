@@ -128,8 +128,9 @@ void EditingWidgets::rowCommand(int which) {
     case Delete: e.deleteRange(); break;
     case SelectAll: e.selectAll(*g); break;
     case FillDown: e.fillDown(); break;
-    case InsertRow: e.insertRow(*g, row); break;
-    case DeleteRow: e.deleteRow(*g, row); break;
+    // A range of several rows inserts or deletes as many, from its top row.
+    case InsertRow: e.insertRow(*g, e.range(*g).top, e.range(*g).rowCount()); break;
+    case DeleteRow: e.deleteRow(*g, e.range(*g).top, e.range(*g).rowCount()); break;
     case MoveUp: e.moveRow(*g, row, -1); break;
     case MoveDown: e.moveRow(*g, row, 1); break;
     default: break;
