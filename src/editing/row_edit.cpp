@@ -9,7 +9,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kFirstSectionCol = 9; // oncoming column of route-data row 1
 
 // A cell the file keeps nothing of: empty, or 0 in a number column.
 bool blank(TableKind table, int col, const QString& text) {

@@ -17,6 +17,10 @@ namespace velmora {
 // The tables whose rows can be inserted, deleted and moved.
 bool rowsEditable(TableKind table);
 
+// The column of an oncoming table that belongs to route-data row 1 (its section "1"); row r's is
+// kFirstSectionCol + r - 1.
+constexpr int kFirstSectionCol = 9;
+
 // Where each row of a table goes: map[old] is the new row, -1 for a row that is gone; rows 0 (the
 // header) stays 0. A FillRow, a BoxRow or a current cell follows rowFollowing().
 struct RowMap {

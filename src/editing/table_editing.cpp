@@ -290,6 +290,17 @@ void TableEditing::followRows(GridControl& grid, const RowMap& map) {
     // FillRows, BoxRows and the current cell follow the rows they name.
     auto follow = [&](int row) { return std::clamp(map.rowFollowing(row), 1, t.rows() - 1); };
     ed_.entry().remapRows(kind, oncoming, t.cols(), ed_.entryController().boxes().boxesOf(kind), follow);
+    // A route-data row's section column in the oncoming tables moves with it: the oncoming pick
+    // column and the oncoming grids' current cells on it follow it there.
+    if (kind == TableKind::RouteData) {
+        auto followSection = [&](int col) {
+            return col >= kFirstSectionCol ? kFirstSectionCol + follow(col - kFirstSectionCol + 1) - 1 : col;
+        };
+        int& pick = ed_.entry().oncomingPickColumn;
+        pick = followSection(pick);
+        for (Table& o : ed_.document().oncoming)
+            if (o.row() >= 1 && o.col() >= kFirstSectionCol) o.setCurrent(o.row(), followSection(o.col()));
+    }
     const bool wholeRow = t.col() == 0;
     if (t.row() >= 1) t.setCurrent(follow(t.row()), t.col());
     selections_.remove(&grid);
