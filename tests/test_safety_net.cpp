@@ -347,15 +347,18 @@ class TestSafetyNet : public QObject {
         QFETCH(QString, reason);
         QTemporaryDir data;
         QVERIFY(test::touch(data.filePath(u"recovery-left.json"_s), bytes));
-        // A lock left by an editor that ended without its file (a process that no longer runs).
-        QVERIFY(test::touch(data.filePath(u"recovery-stale.lock"_s),
-                            "99999999\nVelmoraMaker\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+        // A lock left by an editor that ended without its file (a process that no longer runs), on
+        // this machine as QLockFile names it (Windows: the COMPUTERNAME of the environment).
+#ifdef Q_OS_WIN
+        const QByteArray host = qgetenv("COMPUTERNAME");
+#else
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+#endif
+        QVERIFY(test::touch(data.filePath(u"recovery-stale.lock"_s), "99999999\nVelmoraMaker\n" + host + "\n"));
         const QString out = runScript(root_, data.path(), u"answer yes\nprint modified\n"_s);
         QVERIFY2(out.contains(u"MSG ERROR exclamation 復元できませんでした。\\n"_s + reason + u"\nmodified: 0\n"_s),
                  qPrintable(out));
-#ifndef Q_OS_WIN // under Wine this lock of a process that never ran is kept (not yet understood)
         QVERIFY(!QFileInfo::exists(data.filePath(u"recovery-stale.lock"_s)));
-#endif
         QCOMPARE(QDir(data.filePath(u"discarded"_s)).entryList(QDir::Files).size(), 1);
     }
 
@@ -434,7 +437,8 @@ class TestSafetyNet : public QObject {
 
     // The recovery file is written within a few seconds of a change without any command; a second
     // editor on the same data folder leaves it alone while its editor runs (the lock), and takes
-    // it once that editor was killed.
+    // it once that editor was killed. (A runner that waits for its next line, as the first one
+    // here does, is the Unix build's.)
     void theLockKeepsASecondEditorAway() {
         QTemporaryDir data;
         QProcess first;
