@@ -9,7 +9,6 @@ namespace velmora {
 
 namespace {
 
-
 // A cell the file keeps nothing of: empty, or 0 in a number column.
 bool blank(TableKind table, int col, const QString& text) {
     if (text.isEmpty()) return true;

@@ -356,6 +356,16 @@ bool TableEditing::deleteRow(GridControl& grid, int row, int count) {
     return true;
 }
 
+bool TableEditing::insertRangeRows() {
+    GridControl* g = commandGrid();
+    return g && insertRow(*g, range(*g).top, range(*g).rowCount());
+}
+
+bool TableEditing::deleteRangeRows() {
+    GridControl* g = commandGrid();
+    return g && deleteRow(*g, range(*g).top, range(*g).rowCount());
+}
+
 bool TableEditing::moveRow(GridControl& grid, int row, int delta) {
     const Table& t = grid.table();
     const int to = row + delta;

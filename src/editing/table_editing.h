@@ -84,6 +84,9 @@ class TableEditing : public QObject {
     // Asks first when a route-data "No" names one of the rows; a yes empties those references.
     bool deleteRow(GridControl& grid, int row, int count = 1);
     bool moveRow(GridControl& grid, int row, int delta);
+    // The active grid's range: as many rows inserted above its top row, or its rows deleted.
+    bool insertRangeRows();
+    bool deleteRangeRows();
 
     TextClipboard& clipboard() { return *clipboard_; }
     void setClipboard(std::unique_ptr<TextClipboard> clipboard);

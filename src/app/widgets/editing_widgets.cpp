@@ -128,9 +128,8 @@ void EditingWidgets::rowCommand(int which) {
     case Delete: e.deleteRange(); break;
     case SelectAll: e.selectAll(*g); break;
     case FillDown: e.fillDown(); break;
-    // A range of several rows inserts or deletes as many, from its top row.
-    case InsertRow: e.insertRow(*g, e.range(*g).top, e.range(*g).rowCount()); break;
-    case DeleteRow: e.deleteRow(*g, e.range(*g).top, e.range(*g).rowCount()); break;
+    case InsertRow: e.insertRangeRows(); break;
+    case DeleteRow: e.deleteRangeRows(); break;
     case MoveUp: e.moveRow(*g, row, -1); break;
     case MoveDown: e.moveRow(*g, row, 1); break;
     default: break;
