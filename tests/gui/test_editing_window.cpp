@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -33,6 +34,7 @@ class EditingWindowTest : public QObject {
     void editingKeysStayWithBoxesAndLists();
     void findBarGoesToEachMatch();
     void rowCommandsTakeTheRangesRows();
+    void wholeRowsGrowWithoutScrollingSideways();
 
   private:
     // The viewport of the part that shows a column, and the centre of a cell in it.
@@ -185,6 +187,21 @@ void EditingWindowTest::rowCommandsTakeTheRangesRows() {
     win_->editor().undo();
     QCOMPARE(t.cell(2, 1), u"駅2"_s);
     QCOMPARE(t.cell(3, 1), u"駅3"_s);
+}
+
+// Rows taken by their ID cell and grown with Shift+Down keep the columns the view shows.
+void EditingWindowTest::wholeRowsGrowWithoutScrollingSideways() {
+    win_->editor().navigation().shortcutClick(6);
+    QTest::qWait(50);
+    GridView* g = win_->grid(u"MSFlexGrid5"_s);
+    QVERIFY(g && g->scrollView());
+    const QPoint at = g->cellRect(2, 0).center();
+    QTest::mouseClick(g->viewOf(0)->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(win_->editor().editing().range(win_->editor().grid(u"MSFlexGrid5"_s)).right, 98);
+    const int sideways = g->scrollView()->horizontalScrollBar()->value();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(win_->editor().editing().range(win_->editor().grid(u"MSFlexGrid5"_s)).bottom, 3);
+    QCOMPARE(g->scrollView()->horizontalScrollBar()->value(), sideways);
 }
 
 void EditingWindowTest::findBarGoesToEachMatch() {

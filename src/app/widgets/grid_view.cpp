@@ -572,11 +572,15 @@ bool GridView::rangeKey(QKeyEvent* key) {
     default: return false;
     }
     editing_->extendBy(control_, rows, cols);
-    // The far corner comes into view.
+    // The far corner comes into view; of whole rows only the far row does, the columns stay as
+    // they are shown (Shift+Down on rows taken by their ID does not pull the view to the last
+    // column).
     const CellRange r = editing_->range(control_);
     const Table& t = control_.table();
     const int row = t.row() == r.bottom ? r.top : r.bottom;
-    const int col = t.col() == r.right ? r.left : r.right;
+    int col = t.col() == r.right ? r.left : r.right;
+    const int shownCol = main_->columnAt(main_->viewport()->width() / 2);
+    if (r.left <= 1 && r.right >= t.cols() - 1 && shownCol >= 0) col = shownCol;
     if (!main_->isColumnHidden(col)) main_->scrollTo(model_->index(row - 1, col), QAbstractItemView::EnsureVisible);
     return true;
 }
