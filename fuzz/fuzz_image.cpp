@@ -3,9 +3,9 @@
 // mask size without touching memory outside the images.
 #include "fuzz_common.h"
 
-#include "app/editor.h"
-#include "app/script_runner.h"
-#include "assets/asset_controller.h"
+#include "editor/assets/asset_controller.h"
+#include "editor/editor.h"
+#include "runner/script_runner.h"
 #include "viewer/bitmap_loader.h"
 #include "viewer/compositor.h"
 

@@ -3,7 +3,7 @@
 // with a result (0, or 2 with an error line) and never writes outside the scratch folder.
 #include "fuzz_common.h"
 
-#include "app/script_runner.h"
+#include "runner/script_runner.h"
 
 #include <QDir>
 

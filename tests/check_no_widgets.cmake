@@ -1,4 +1,4 @@
-# Fails when the given core-only binary depends on Qt Widgets.
+# Fails when the given binary of a floor below the window depends on Qt Widgets.
 execute_process(COMMAND ldd ${LIB} OUTPUT_VARIABLE deps RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ldd failed on ${LIB}")

@@ -1,10 +1,10 @@
 // The editor as a desktop application, headless: the route file in use and "上書き保存", the
 // recent list, dropped files, the install folder chosen in the window and the order in which
 // the install folder is looked up.
-#include "app/editor.h"
-#include "desktop/file_session.h"
 #include "desktop/install_folder.h"
 #include "desktop/licences.h"
+#include "editor/editor.h"
+#include "editor/files/file_session.h"
 #include "recording_ui.h"
 #include "routefile/route_file.h"
 #include "sample/sample_install.h"

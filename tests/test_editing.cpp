@@ -1,14 +1,14 @@
 // Spreadsheet editing of the tables: the clipboard texts other programs write, a whole table
 // copied into an empty route, and the references that follow inserted, deleted and moved rows,
 // judged by the route check and by comparing the rows named before and after.
-#include "app/editor.h"
-#include "app/script_runner.h"
 #include "editing/row_edit.h"
-#include "editing/table_editing.h"
 #include "editing/tsv.h"
-#include "routefile/file_controller.h"
+#include "editor/editing/table_editing.h"
+#include "editor/editor.h"
+#include "editor/files/file_controller.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
+#include "runner/script_runner.h"
 #include "sample/sample_install.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Save and Load through the headless editor, checked on the bytes written.
-#include "app/script_runner.h"
 #include "document/route_document.h"
 #include "routefile/route_file.h"
+#include "runner/script_runner.h"
 #include "testsupport.h"
 
 #include <QDir>

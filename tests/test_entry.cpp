@@ -1,8 +1,8 @@
 // Entry cases whose outcome follows the order of a list's items. The scenario files fill lists by
 // folder scans, in the file system's order, so these cases put the items into the lists themselves
 // and then drive the editor with a script, comparing what the user would see.
-#include "app/editor.h"
-#include "app/script_runner.h"
+#include "editor/editor.h"
+#include "runner/script_runner.h"
 #include "testsupport.h"
 
 #include <QDir>

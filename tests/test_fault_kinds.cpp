@@ -9,11 +9,11 @@
 //
 // Route edits are written as route_edits.h says.
 
-#include "app/controls.h"
-#include "app/editor.h"
+#include "editor/editor.h"
+#include "editor/files/file_controller.h"
+#include "editor/state/controls.h"
 #include "fault_route.h"
 #include "recording_ui.h"
-#include "routefile/file_controller.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
 #include "testsupport.h"

@@ -1,7 +1,7 @@
 // Folder listings kept between loads: given back only while they cannot differ from a fresh scan.
-#include "app/editor.h"
-#include "assets/asset_controller.h"
 #include "assets/folder_listings.h"
+#include "editor/assets/asset_controller.h"
+#include "editor/editor.h"
 #include "recording_ui.h"
 #include "routefile/route_file.h"
 #include "testsupport.h"

@@ -1,17 +1,17 @@
 // Never losing work: undo and redo give back the exact route (saved bytes) and entry state, the
 // recovery file survives a killed editor, and a file changed by another program is noticed.
-#include "app/controls.h"
-#include "app/editor.h"
-#include "app/script_runner.h"
-#include "app/window_layout.h"
 #include "action_script.h"
-#include "history/history.h"
-#include "routefile/route_dump.h"
-#include "history/file_watch.h"
-#include "history/recovery_store.h"
+#include "editor/editor.h"
+#include "editor/files/file_controller.h"
+#include "editor/history/history.h"
+#include "editor/history/recovery_store.h"
+#include "editor/state/controls.h"
+#include "editor/state/file_watch.h"
+#include "editor/state/window_layout.h"
 #include "recording_ui.h"
-#include "routefile/file_controller.h"
+#include "routefile/route_dump.h"
 #include "routefile/route_file.h"
+#include "runner/script_runner.h"
 #include "testsupport.h"
 
 #include <QDateTime>

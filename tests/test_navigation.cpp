@@ -1,10 +1,10 @@
 // Navigation and help wiring checked where the script output cannot show it: the order of a
 // slide's steps, the signals the window follows, and every label of the hover groups.
-#include "access/keyboard_access.h"
-#include "app/editor.h"
-#include "help/help_controller.h"
+#include "editor/access/keyboard_access.h"
+#include "editor/editor.h"
+#include "editor/help/help_controller.h"
+#include "editor/help/navigation_controller.h"
 #include "help/help_texts.h"
-#include "help/navigation_controller.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The route diagram (what it gathers from a route and where it draws it, read back from the
 // pictures), velmora-route chart, the runner's chart, and the problems model following edits.
-#include "app/editor.h"
-#include "app/script_runner.h"
-#include "assets/asset_controller.h"
 #include "diagram/route_diagram.h"
-#include "overview/overview_model.h"
+#include "editor/assets/asset_controller.h"
+#include "editor/editor.h"
+#include "editor/overview/overview_model.h"
 #include "routefile/route_file.h"
+#include "runner/script_runner.h"
 #include "testsupport.h"
 
 #ifdef VELMORA_HAVE_SVG

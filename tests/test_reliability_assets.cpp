@@ -1,7 +1,7 @@
 // Broken and unusual bitmaps and wave files: MeasureImage, the batch add, the Viewer and the
 // sound preview stay up, read only what they need and refuse what they cannot use.
-#include "app/editor.h"
-#include "assets/asset_controller.h"
+#include "editor/assets/asset_controller.h"
+#include "editor/editor.h"
 #include "recording_ui.h"
 #include "sound/sound_backend.h"
 #include "testsupport.h"

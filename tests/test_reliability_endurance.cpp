@@ -2,12 +2,12 @@
 // over every control of the main window and the Viewer, ending with a save; the saved route must
 // load back to the same document. VELMORA_ENDURANCE_ACTIONS sets the number of actions (5000 by
 // default, scripts/endurance runs 100000) and VELMORA_ENDURANCE_SEED the seed.
-#include "app/editor.h"
-#include "app/script_runner.h"
-#include "history/history.h"
-#include "app/window_layout.h"
-#include "routefile/route_file.h"
 #include "action_script.h"
+#include "editor/editor.h"
+#include "editor/history/history.h"
+#include "editor/state/window_layout.h"
+#include "routefile/route_file.h"
+#include "runner/script_runner.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 // Bad route files loaded through the editor, and saves that fail: every case gives a message,
 // leaves the editor's document as it was, keeps the file that was there and leaves no temporary
 // file behind.
-#include "app/editor.h"
 #include "document/route_document.h"
+#include "editor/editor.h"
+#include "editor/files/file_controller.h"
 #include "recording_ui.h"
 #include "routefile/cp932.h"
-#include "routefile/file_controller.h"
 #include "routefile/route_file.h"
 #include "testsupport.h"
 

@@ -1,8 +1,8 @@
 // Hostile folder and file names in a route file: whatever the file names, nothing outside the
 // install folder is listed, loaded or played, and the editor keeps working. Bait files outside the
 // install folder sit exactly where a name would lead if it were used as a path.
-#include "app/editor.h"
 #include "assets/asset_paths.h"
+#include "editor/editor.h"
 #include "recording_ui.h"
 #include "routefile/route_file.h"
 #include "sound/sound_backend.h"

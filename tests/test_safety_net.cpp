@@ -1,15 +1,15 @@
 // The safety net under the ways it was seen to fail: one file in use whatever undo and recovery do,
 // recovery files that a failed write, a second editor or a signal cannot destroy, questions one
 // at a time, and the copy kept when a route is thrown away.
-#include "app/editor.h"
-#include "app/script_runner.h"
-#include "desktop/file_session.h"
-#include "history/file_watch.h"
-#include "history/history.h"
-#include "history/recovery_store.h"
+#include "editor/editor.h"
+#include "editor/files/file_controller.h"
+#include "editor/files/file_session.h"
+#include "editor/history/history.h"
+#include "editor/history/recovery_store.h"
+#include "editor/state/file_watch.h"
 #include "recording_ui.h"
-#include "routefile/file_controller.h"
 #include "routefile/route_file.h"
+#include "runner/script_runner.h"
 #include "testsupport.h"
 
 #include <QDir>

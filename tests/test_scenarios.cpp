@@ -10,7 +10,7 @@
 //   < LINE            a line of the expected output (same substitutions)
 //   exit N            the expected exit code (0 when absent)
 // Blank lines and lines starting with "#" between them are ignored.
-#include "app/script_runner.h"
+#include "runner/script_runner.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Sound preview cases the event scripts cannot reach: a typed TrackTable cell as the source,
 // a list selection of several items, a click with nothing selected, and a loaded route.
-#include "app/editor.h"
-#include "sound/sound_controller.h"
+#include "editor/editor.h"
+#include "editor/sound/sound_controller.h"
 #include "sound/wave_file.h"
 #include "testsupport.h"
 

@@ -3,8 +3,8 @@
 // rows kept across re-checks, and the folder a file dialog starts in.
 #include "desktop/dialog_folder.h"
 #include "diagram/route_diagram.h"
-#include "overview/problems_model.h"
-#include "overview/station_cursor.h"
+#include "diagram/station_cursor.h"
+#include "editor/overview/problems_model.h"
 #include "screen/window_fit.h"
 
 #include <QAbstractItemModelTester>

@@ -2,9 +2,9 @@
 
 #include "assets/asset_paths.h"
 #include "assets/folder_listings.h"
-#include "entry/entry_messages.h"
 #include "routefile/numbers.h"
 #include "routefile/route_file.h"
+#include "routefile/value_rules.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // velmora-script: drives the headless editor with a script of user actions.
-#include "app/editor.h"
-#include "app/script_runner.h"
 #include "assets/asset_paths.h"
 #include "desktop/install_folder.h"
 #include "desktop/session_signals.h"
+#include "editor/editor.h"
 #include "platform/console.h"
+#include "runner/script_runner.h"
 #include "velmora_version.h"
 
 #include <QCoreApplication>

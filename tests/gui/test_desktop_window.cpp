@@ -3,10 +3,10 @@
 // chooser while the sample folder is in use.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/main_window.h"
-#include "desktop/file_session.h"
 #include "desktop/install_folder.h"
+#include "editor/editor.h"
+#include "editor/files/file_session.h"
+#include "gui/main_window.h"
 #include "routefile/route_file.h"
 
 #include <QComboBox>

@@ -3,12 +3,12 @@
 // and the find bar.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/table_model.h"
-#include "editing/table_editing.h"
-#include "help/navigation_controller.h"
+#include "editor/editing/table_editing.h"
+#include "editor/editor.h"
+#include "editor/help/navigation_controller.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/table_model.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -6,13 +6,13 @@
 // - velmora-maker --version prints the project's version as CMake hands it to this test.
 #include "gui_fixture.h"
 
-#include "app/controls.h"
-#include "app/editor.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/table_model.h"
-#include "desktop/file_session.h"
+#include "editor/editor.h"
+#include "editor/files/file_session.h"
+#include "editor/state/controls.h"
 #include "fault_route.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/table_model.h"
 
 #include <algorithm>
 #include <QAbstractItemView>

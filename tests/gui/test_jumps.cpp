@@ -5,16 +5,16 @@
 // rectangles, not the window's own helper), and no window of the editor may cover it.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/table_model.h"
-#include "help/navigation_controller.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/overview_widgets.h"
-#include "app/widgets/viewer_window.h"
 #include "diagram/route_diagram.h"
-#include "overview/overview_model.h"
-#include "overview/problems_model.h"
+#include "editor/editor.h"
+#include "editor/help/navigation_controller.h"
+#include "editor/overview/overview_model.h"
+#include "editor/overview/problems_model.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/overview_widgets.h"
+#include "gui/table_model.h"
+#include "gui/viewer_window.h"
 
 #include <QDockWidget>
 #include <QHeaderView>

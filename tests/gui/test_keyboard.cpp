@@ -3,14 +3,14 @@
 // follows the focus, the help box's scroll position, accessible names and the Viewer's cycle.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/control_widgets.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/help_windows.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/table_model.h"
-#include "app/widgets/viewer_window.h"
-#include "help/help_controller.h"
+#include "editor/editor.h"
+#include "editor/help/help_controller.h"
+#include "gui/control_widgets.h"
+#include "gui/grid_view.h"
+#include "gui/help_windows.h"
+#include "gui/main_window.h"
+#include "gui/table_model.h"
+#include "gui/viewer_window.h"
 #include "viewer/viewer.h"
 
 #include <QAbstractItemView>

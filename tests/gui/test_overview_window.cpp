@@ -1,11 +1,11 @@
 // The problems panel, the route diagram window and their menu items on the real window.
-#include "app/editor.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/overview_widgets.h"
 #include "diagram/route_diagram.h"
+#include "editor/editor.h"
+#include "editor/help/navigation_controller.h"
+#include "editor/overview/overview_model.h"
+#include "gui/main_window.h"
+#include "gui/overview_widgets.h"
 #include "gui_fixture.h"
-#include "help/navigation_controller.h"
-#include "overview/overview_model.h"
 
 #include <QDockWidget>
 #include <QLabel>

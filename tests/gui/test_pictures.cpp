@@ -2,11 +2,11 @@
 // folder (gui-pictures/), for looking at and for README.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/fonts.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/viewer_window.h"
+#include "editor/editor.h"
+#include "gui/fonts.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/viewer_window.h"
 #include "viewer/viewer.h"
 
 #include <QComboBox>

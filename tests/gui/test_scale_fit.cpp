@@ -4,13 +4,13 @@
 // one screen pixel to a picture pixel, or a whole square of them, never smoothed.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/help_windows.h"
+#include "editor/editor.h"
+#include "editor/files/file_session.h"
+#include "gui/help_windows.h"
+#include "gui/main_window.h"
+#include "gui/overview_widgets.h"
+#include "gui/viewer_window.h"
 #include "viewer/viewer.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/overview_widgets.h"
-#include "app/widgets/viewer_window.h"
-#include "desktop/file_session.h"
 
 #include <QFileDialog>
 #include <QPushButton>

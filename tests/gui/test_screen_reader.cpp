@@ -4,14 +4,14 @@
 // reached by Tab and named, and the diagram is used with the keys, reading each station.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/overview_widgets.h"
-#include "app/widgets/widget_binder.h"
 #include "diagram/route_diagram.h"
-#include "overview/overview_model.h"
-#include "overview/problems_model.h"
+#include "editor/editor.h"
+#include "editor/overview/overview_model.h"
+#include "editor/overview/problems_model.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/overview_widgets.h"
+#include "gui/widget_binder.h"
 
 #include <QAccessible>
 #include <QSignalSpy>

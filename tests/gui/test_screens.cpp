@@ -2,8 +2,8 @@
 // places are taken on the screen that holds the main window.
 #include "gui_fixture.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/viewer_window.h"
+#include "gui/main_window.h"
+#include "gui/viewer_window.h"
 
 #include <QPushButton>
 #include <QScreen>

@@ -2,15 +2,15 @@
 // columns, typing, list double-clicks, dialogs, help and Viewer windows, the end of the program.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/window_layout.h"
-#include "app/widgets/control_widgets.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/help_windows.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/table_model.h"
-#include "app/widgets/viewer_window.h"
-#include "app/widgets/widget_ui.h"
+#include "editor/editor.h"
+#include "editor/state/window_layout.h"
+#include "gui/control_widgets.h"
+#include "gui/grid_view.h"
+#include "gui/help_windows.h"
+#include "gui/main_window.h"
+#include "gui/table_model.h"
+#include "gui/viewer_window.h"
+#include "gui/widget_ui.h"
 #include "viewer/viewer.h"
 
 #include <QAbstractItemModelTester>

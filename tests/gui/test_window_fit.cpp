@@ -3,16 +3,16 @@
 // wheel and paging keys.
 #include "gui_fixture.h"
 
-#include "app/editor.h"
-#include "app/widgets/control_widgets.h"
-#include "app/widgets/fonts.h"
-#include "app/widgets/grid_view.h"
-#include "app/widgets/help_windows.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/qt_translations.h"
-#include "app/widgets/twips.h"
-#include "app/widgets/viewer_window.h"
-#include "app/widgets/widget_ui.h"
+#include "editor/editor.h"
+#include "gui/control_widgets.h"
+#include "gui/fonts.h"
+#include "gui/grid_view.h"
+#include "gui/help_windows.h"
+#include "gui/main_window.h"
+#include "gui/qt_translations.h"
+#include "gui/twips.h"
+#include "gui/viewer_window.h"
+#include "gui/widget_ui.h"
 #include "viewer/viewer.h"
 
 #include <QDialogButtonBox>

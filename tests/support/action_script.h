@@ -3,7 +3,7 @@
 // The endurance run's generator of random user actions, shared by the tests that drive the editor
 // with long random scripts.
 
-#include "app/window_layout.h"
+#include "editor/state/window_layout.h"
 #include "testsupport.h"
 
 #include <QMap>

@@ -3,7 +3,7 @@
 // An EditorUi for tests that drive the Editor object directly: files are queued, messages and
 // questions are recorded.
 
-#include "app/editor_ui.h"
+#include "editor/state/editor_ui.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,94 @@
+#include "gui/accessibility.h"
+
+#include "gui/control_widgets.h"
+#include "gui/grid_view.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QLineEdit>
+
+namespace velmora {
+
+namespace {
+
+// A grid: its views (and so its cells) are made when a reader first asks for its children.
+class GridAccessible : public QAccessibleWidget {
+  public:
+    explicit GridAccessible(GridView* grid) : QAccessibleWidget(grid, QAccessible::Grouping) {}
+    int childCount() const override {
+        built();
+        return QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface* child(int index) const override {
+        built();
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        built();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+  private:
+    void built() const { static_cast<GridView*>(widget())->scrollView(); }
+};
+
+// A combo box named by its label; its value is what it holds, its children the text it is typed
+// into and the list it opens, and it opens with its default action, as Qt's own combo boxes do.
+class ComboAccessible : public QAccessibleWidget {
+  public:
+    explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        addControllingSignal(QLatin1String("activated(int)"));
+    }
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            if (!combo()->accessibleName().isEmpty()) return combo()->accessibleName();
+            return combo()->currentText();
+        case QAccessible::Value: return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable()) return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == combo()->view()) return 0;
+        if (combo()->isEditable() && child->object() == combo()->lineEdit()) return 1;
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        if (combo()->isEditable() && combo()->lineEdit()->hasFocus()) return child(1);
+        return nullptr;
+    }
+    QStringList actionNames() const override {
+        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == QAccessibleActionInterface::showMenuAction() || name == QAccessibleActionInterface::pressAction())
+            combo()->showPopup();
+    }
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (auto* grid = qobject_cast<GridView*>(object)) return new GridAccessible(grid);
+    if (auto* combo = qobject_cast<ComboBoxWidget*>(object)) return new ComboAccessible(combo);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace velmora

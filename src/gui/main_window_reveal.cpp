@@ -1,0 +1,142 @@
+// Bringing a place of the main window to the user: the one path that Tab, a grid's keys, the
+// jumps to a problem or a station, the shortcut column and a find end in. The canvas moves in
+// layout pixels (its core's unit), the content area and the grids are asked to scroll
+// (ensureVisible, scrollTo), and the editor's other windows step aside from the place.
+#include "gui/main_window.h"
+
+#include "editor/editor.h"
+#include "editor/help/navigation_controller.h"
+#include "gui/grid_view.h"
+#include "gui/table_model.h"
+#include "gui/twips.h"
+#include "gui/widget_binder.h"
+#include "screen/window_fit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtMath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora {
+
+namespace {
+// Room kept around a place brought into view, in pixels on the screen.
+constexpr int kMargin = 4;
+
+// Scrolls a scroll area as little as it must to show rect (in its widget's coordinates); a rect
+// larger than the viewport shows its top-left part.
+void ensureVisible(QScrollArea* area, QRect rect) {
+    const QSize room = area->viewport()->size() - QSize(2 * kMargin, 2 * kMargin);
+    rect.setWidth(qMin(rect.width(), qMax(1, room.width())));
+    rect.setHeight(qMin(rect.height(), qMax(1, room.height())));
+    const QPoint c = rect.center();
+    area->ensureVisible(c.x(), c.y(), rect.width() / 2 + kMargin, rect.height() / 2 + kMargin);
+}
+} // namespace
+
+void MainWindow::bringIntoView(QWidget* target, const QRect& rect) {
+    if (!target || target->window() != this || !binder_ || ended_) return;
+    const QRect place = rect.isEmpty() ? target->rect() : rect;
+    QWidget* canvas = binder_->widget(u"Picture2"_s);
+    QWidget* viewport = binder_->widget(u"Picture1"_s);
+    if (canvas && viewport && canvas->isAncestorOf(target)) {
+        // The canvas's core works in layout pixels; the place on the screen is taken back to them.
+        const LayoutScale scale(zoom_.factor());
+        const int top = target->mapTo(canvas, place.topLeft()).y();
+        editor_->navigation().bringIntoView(qFloor(scale.layoutPx(top)), qCeil(scale.layoutPx(top + place.height())),
+                                            qFloor(scale.layoutPx(viewport->height())));
+    }
+    if (area_ && area_->isAncestorOf(target)) {
+        // The content area scrolls to the place, or to what the canvas viewport shows of it.
+        QRect inArea(target->mapTo(area_, place.topLeft()), place.size());
+        if (viewport && viewport->isAncestorOf(target)) {
+            const QRect shown(viewport->mapTo(area_, QPoint(0, 0)), viewport->size());
+            if (inArea.intersects(shown)) inArea &= shown;
+        }
+        ensureVisible(scroll_, inArea);
+    }
+    if (isMinimized()) showNormal();
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    const QRect seen = visibleRect(target) & place;
+    uncover(QRect(target->mapToGlobal(seen.topLeft()), seen.size()));
+}
+
+void MainWindow::bringCellIntoView(const QString& gridName, int row, int col) {
+    GridView* g = grid(gridName);
+    if (!g || !g->isVisibleTo(this)) return;
+    QTableView* view = g->scrollToCell(row, col);
+    if (!view) {
+        bringIntoView(g);
+        return;
+    }
+    const QRect cell = view->visualRect(g->model()->index(row - 1, col));
+    bringIntoView(view->viewport(), cell);
+    // The box the jump gave the keys to (a click in the cell readies one) is uncovered as well,
+    // so that what the user types is seen where it goes.
+    // (The window's own focus child: the window itself may become active only later.)
+    QWidget* focus = focusWidget();
+    if (focus && focus != view && area_->isAncestorOf(focus)) {
+        const QRect seen = visibleRect(view->viewport()) & cell;
+        const QRect box = visibleRect(focus);
+        if (!seen.isEmpty() && !box.isEmpty())
+            uncover(QRect(view->viewport()->mapToGlobal(seen.topLeft()), seen.size()) |
+                    QRect(focus->mapToGlobal(box.topLeft()), box.size()));
+    }
+}
+
+void MainWindow::bringFocusIntoView(QWidget* w) {
+    // A grid or list stands for its current cell, or the first cell it shows: a wide grid may be
+    // wider than what the window shows, its cell never is.
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        const QModelIndex current = view->currentIndex();
+        QRect cell = current.isValid() ? view->visualRect(current) : QRect();
+        if (!view->viewport()->rect().contains(cell)) cell = view->visualRect(view->indexAt(QPoint(1, 1)));
+        if (!cell.isEmpty()) {
+            // The whole grid where it fits, and the cell in any case.
+            bringIntoView(w);
+            bringIntoView(view->viewport(), cell);
+            return;
+        }
+    }
+    bringIntoView(w);
+}
+
+QRect MainWindow::visibleRect(QWidget* target) const {
+    if (!target || target->window() != this) return {};
+    QRect r = target->visibleRegion().boundingRect();
+    // visibleRegion knows the widgets above; the scrolling area and the canvas viewport clip too.
+    for (QWidget* clip : {static_cast<QWidget*>(scroll_ ? scroll_->viewport() : nullptr), binder_->widget(u"Picture1"_s)})
+        if (clip && clip->isAncestorOf(target))
+            r &= QRect(target->mapFrom(clip, QPoint(0, 0)), clip->size());
+    return r;
+}
+
+void MainWindow::addTabStop(QWidget* w) {
+    if (w && !extraTabStops_.contains(w)) extraTabStops_.append(w);
+}
+
+void MainWindow::uncover(const QRect& global) {
+    if (global.isEmpty()) return;
+    const QRect place = global.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->isMinimized() || w->parentWidget() != this || w->isModal()) continue;
+        const QRect frame = w->frameGeometry();
+        if (!frame.intersects(place)) continue;
+        QScreen* screen = w->screen() ? w->screen() : this->screen();
+        if (!screen) continue;
+        const QSize border = frame.size() - w->size();
+        const QRect to = stepAside(frame, place, screen->availableGeometry(), w->minimumSizeHint().expandedTo(w->minimumSize()) + border);
+        if (to == frame) continue;
+        if (to.size() != frame.size()) w->resize(to.size() - border);
+        w->move(to.topLeft());
+    }
+}
+
+} // namespace velmora
