@@ -35,6 +35,7 @@
 #include "editor/editing/table_editing.h"
 #include "editor/editing/table_find.h"
 #include "editor/editor.h"
+#include "editor/entry/entry_controller.h"
 #include "editor/history/history.h"
 #include "editor/overview/overview_model.h"
 #include "gui/editing_widgets.h"
@@ -518,7 +519,7 @@ int loadSave(const QString& root, const QString& work) {
         }
         // Start from an empty window again.
         for (int i = 0; i <= 5; ++i)
-            ed.allClearClick(i);
+            ed.entryController().allClearClick(i);
         QCoreApplication::processEvents();
     }
     std::printf(

@@ -56,7 +56,7 @@ private slots:
         Ui ui;
         Editor ed(ui, root_);
         ed.formLoad();
-        FileSession session(ed, AssetRootSource::Option);
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Option);
         QTemporaryDir tmp;
         const QString first = tmp.filePath(u"a.csv"_s);
 
@@ -90,7 +90,7 @@ private slots:
         Ui ui;
         Editor ed(ui, root_);
         ed.formLoad();
-        FileSession session(ed, AssetRootSource::Option);
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Option);
         QTemporaryDir tmp;
         QStringList saved;
         for (int i = 0; i < 10; ++i) {
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(session.recentFiles().count(saved[4]), 1);
 
         // The list outlives the window: another session reads the same list.
-        FileSession later(ed, AssetRootSource::Option);
+        FileSession later(ed, ed.files(), ed.assets(), AssetRootSource::Option);
         QCOMPARE(later.recentFiles(), session.recentFiles());
 
         // A file that has gone is said so and taken off; nothing is loaded.
@@ -134,7 +134,7 @@ private slots:
         Ui ui;
         Editor ed(ui, root_);
         ed.formLoad();
-        FileSession session(ed, AssetRootSource::Option);
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Option);
         // A relative name is taken from the folder the editor was started in.
         const QString cwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root_));
@@ -165,7 +165,7 @@ private slots:
         Ui ui;
         Editor ed(ui, root_);
         ed.formLoad();
-        FileSession session(ed, AssetRootSource::Option);
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Option);
         QTemporaryDir tmp;
         QVERIFY(QFile::copy(route_, tmp.filePath(u"r.csv"_s)));
         // Where letter case does not tell files apart (Windows), both names are the one file.
@@ -206,7 +206,7 @@ private slots:
         Ui ui;
         Editor ed(ui, root_);
         ed.formLoad();
-        FileSession session(ed, AssetRootSource::Sample);
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Sample);
         // The route folder in use, to be scanned again in the new folder.
         ComboBox& combo1 = ed.combo(u"Combo1"_s);
         combo1.dropDown();
@@ -291,7 +291,7 @@ private slots:
         Ui ui;
         Editor ed(ui, sample);
         ed.formLoad();
-        FileSession session(ed, AssetRootSource::Sample);
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Sample);
         session.about();
         QCOMPARE(ui.messages.size(), 1);
         const QString& text = ui.messages[0];

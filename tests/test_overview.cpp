@@ -543,7 +543,7 @@ class TestOverview : public QObject {
         ScriptRunner runner(first.path());
         Editor& ed = runner.editor();
         ed.formLoad();
-        OverviewModel model(ed);
+        OverviewModel model(ed, ed.history(), ed.assets(), ed.navigation());
         ed.setBasicText(AtcSound2, u"ATC"_s);
         model.checkNow();
         QCOMPARE(model.count(CheckSeverity::Error), 1);
@@ -736,7 +736,7 @@ class TestOverview : public QObject {
         ScriptRunner runner(dir_.path());
         Editor& ed = runner.editor();
         ed.formLoad();
-        OverviewModel model(ed);
+        OverviewModel model(ed, ed.history(), ed.assets(), ed.navigation());
         model.checkNow();
         const int warnings = model.count(CheckSeverity::Warning);
         QCOMPARE(model.count(CheckSeverity::Error), 0);
@@ -776,7 +776,7 @@ class TestOverview : public QObject {
         ScriptRunner runner(dir_.path());
         Editor& ed = runner.editor();
         ed.formLoad();
-        OverviewModel model(ed);
+        OverviewModel model(ed, ed.history(), ed.assets(), ed.navigation());
         model.setInlineBudgetMs(-1);
         model.checkNow();
         QSignalSpy updated(&model, &OverviewModel::updated);
@@ -820,7 +820,7 @@ class TestOverview : public QObject {
         ScriptRunner runner(dir_.path());
         Editor& ed = runner.editor();
         ed.formLoad();
-        OverviewModel model(ed);
+        OverviewModel model(ed, ed.history(), ed.assets(), ed.navigation());
         const TableKind kind = TableKind(table);
         model.gotoCell(kind, oncoming, row, col);
         QCOMPARE(ed.picture(u"Picture2"_s).top(), canvas);

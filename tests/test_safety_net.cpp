@@ -397,7 +397,7 @@ class TestSafetyNet : public QObject {
         Editor ed(ui, root_);
         ed.setDataDir(data.path());
         ed.formLoad();
-        FileSession session(ed, AssetRootSource::Option);
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Option);
         session.openFile(b);
         QCOMPARE(ui.asked.size(), 2);
         QVERIFY(ui.asked[0].startsWith(u"保存されなかった変更があります（"_s));

@@ -135,7 +135,7 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
         if (!ended_)
             editor_->offerRecovery();
     });
-    session_ = std::make_unique<FileSession>(*editor_, source);
+    session_ = std::make_unique<FileSession>(*editor_, editor_->files(), editor_->assets(), source);
     bindDesktop(file, quitAction);
 }
 

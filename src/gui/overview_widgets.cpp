@@ -192,7 +192,7 @@ void DiagramView::leaveEvent(QEvent*) {
 
 OverviewWidgets::OverviewWidgets(QMainWindow& window, Editor& editor) : QObject(&window), window_(window) {
     setObjectName(u"overview"_s);
-    model_ = new OverviewModel(editor, this);
+    model_ = new OverviewModel(editor, editor.history(), editor.assets(), editor.navigation(), this);
 
 
 

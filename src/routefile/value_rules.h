@@ -5,7 +5,8 @@
 
 namespace velmora {
 
-// The texts the data-entry procedures show, and the conversions they share.
+// The value rules that typing into the editor and the route check share: the texts a value out of
+// its range is refused with, and how a typed number is read and written.
 
 // "駅間距離数値" L "mを超えています" CR LF L "m以内で入力してください".
 QString distanceMessage(double sectionLength);

@@ -106,7 +106,7 @@ ScriptRunner::~ScriptRunner() {
 
 OverviewModel& ScriptRunner::overview() {
     if (!overview_)
-        overview_ = std::make_unique<OverviewModel>(*editor_);
+        overview_ = std::make_unique<OverviewModel>(*editor_, editor_->history(), editor_->assets(), editor_->navigation());
     return *overview_;
 }
 

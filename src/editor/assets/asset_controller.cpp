@@ -2,7 +2,7 @@
 
 #include "assets/asset_paths.h"
 #include "assets/replace.h"
-#include "editor/editor.h"
+#include "editor/state/editor_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,13 +30,13 @@ int ImageMeasure::halfWidthWhole() const {
     return down % 2 == 0 ? down : down + 1;
 }
 
-AssetController::AssetController(Editor& editor) : ed_(editor) {
+AssetController::AssetController(EditorState& editor) : ed_(editor) {
     connect(&ed_.combo(u"Combo1"_s), &ComboBox::droppedDown, this, &AssetController::combo1DropDown);
     connect(&ed_.combo(u"Combo1"_s), &ComboBox::chosen, this, &AssetController::combo1Click);
     connect(&ed_.combo(u"Combo2"_s), &ComboBox::droppedDown, this, &AssetController::combo2DropDown);
     connect(&ed_.combo(u"Combo2"_s), &ComboBox::chosen, this, &AssetController::combo2Click);
     for (int i = 0; i < 4; ++i)
-        connect(&ed_.combo(Editor::element(u"Combo3"_s, i)), &ComboBox::chosen, this, [this, i] { combo3Click(i); });
+        connect(&ed_.combo(EditorState::element(u"Combo3"_s, i)), &ComboBox::chosen, this, [this, i] { combo3Click(i); });
     connect(&ed_.combo(u"Combo8(0)"_s), &ComboBox::chosen, this, &AssetController::combo8Click);
     connect(&ed_.combo(u"Combo9"_s), &ComboBox::chosen, this, &AssetController::combo9Click);
 }
@@ -65,17 +65,17 @@ void AssetController::listAssetFolders() {
 void AssetController::clearRouteLists() {
     ed_.combo(u"Combo8(0)"_s).clear();
     for (int i : {38, 0, 2, 5, 6, 23})
-        ed_.list(Editor::element(u"List1"_s, i)).clear();
+        ed_.list(EditorState::element(u"List1"_s, i)).clear();
 }
 
 void AssetController::clearTrainLists() {
     ed_.list(u"List1(4)"_s).clear();
     for (int i = 0; i <= 8; ++i)
-        ed_.combo(Editor::element(u"Combo5"_s, i)).clear();
+        ed_.combo(EditorState::element(u"Combo5"_s, i)).clear();
     for (int i = 0; i <= 3; ++i)
-        ed_.combo(Editor::element(u"Combo3"_s, i)).clear();
+        ed_.combo(EditorState::element(u"Combo3"_s, i)).clear();
     for (int i = 0; i <= 3; ++i)
-        ed_.combo(Editor::element(u"Combo4"_s, i)).clear();
+        ed_.combo(EditorState::element(u"Combo4"_s, i)).clear();
     ed_.combo(u"Combo9"_s).clear();
 }
 
@@ -92,7 +92,7 @@ void AssetController::scanRouteFolder(Listing listing) {
     const int lists[] = {0, 2, 5, 6, 23};
     for (int i = 0; i < 5; ++i) {
         const QString dir = r.isEmpty() ? QString() : AssetPaths::join(r, subs[i]);
-        ed_.list(Editor::element(u"List1"_s, lists[i])).addItems(stripAll(files(dir), kBmp));
+        ed_.list(EditorState::element(u"List1"_s, lists[i])).addItems(stripAll(files(dir), kBmp));
     }
 }
 
@@ -106,19 +106,19 @@ bool AssetController::scanTrainFolder(Listing listing) {
     const QStringList sounds = stripAll(files(t), kWav);
     ed_.list(u"List1(4)"_s).addItems(sounds);
     for (int i = 0; i <= 8; ++i)
-        ed_.combo(Editor::element(u"Combo5"_s, i)).addItems(sounds);
+        ed_.combo(EditorState::element(u"Combo5"_s, i)).addItems(sounds);
 
     QStringList cars;
     for (const QString& n : stripAll(files(t.isEmpty() ? QString() : AssetPaths::join(t, u"day"_s)), kBmp))
         if (!n.endsWith(u'開'))
             cars.append(n);
     for (int i = 0; i <= 3; ++i)
-        ed_.combo(Editor::element(u"Combo3"_s, i)).addItems(cars);
+        ed_.combo(EditorState::element(u"Combo3"_s, i)).addItems(cars);
 
     const QString root = ed_.paths().trainsDir();
     const QStringList shared = stripAll(files(root, kWav), kWav);
     for (int i = 0; i <= 3; ++i)
-        ed_.combo(Editor::element(u"Combo4"_s, i)).addItems(shared);
+        ed_.combo(EditorState::element(u"Combo4"_s, i)).addItems(shared);
     ed_.combo(u"Combo9"_s).addItems(stripAll(files(root, kBmp), kBmp));
 
     return listings_.list(t, FolderListings::Kind::SubFolders, {}, keep).contains(u"day"_s, Qt::CaseSensitive);
@@ -129,15 +129,15 @@ void AssetController::changeRoot(const QString& root) {
     QList<ComboBox*> combos = {&ed_.combo(u"Combo1"_s), &ed_.combo(u"Combo2"_s), &ed_.combo(u"Combo8(0)"_s),
                                &ed_.combo(u"Combo9"_s)};
     for (int i = 0; i <= 8; ++i)
-        combos.append(&ed_.combo(Editor::element(u"Combo5"_s, i)));
+        combos.append(&ed_.combo(EditorState::element(u"Combo5"_s, i)));
     for (int i = 0; i <= 3; ++i) {
-        combos.append(&ed_.combo(Editor::element(u"Combo3"_s, i)));
-        combos.append(&ed_.combo(Editor::element(u"Combo4"_s, i)));
+        combos.append(&ed_.combo(EditorState::element(u"Combo3"_s, i)));
+        combos.append(&ed_.combo(EditorState::element(u"Combo4"_s, i)));
     }
     for (ComboBox* c : combos)
         c->clearItems();
     for (int i : {38, 0, 2, 5, 6, 23, 4})
-        ed_.list(Editor::element(u"List1"_s, i)).clear();
+        ed_.list(EditorState::element(u"List1"_s, i)).clear();
     listAssetFolders();
     if (!ed_.routeFolder.isEmpty())
         scanRouteFolder();
@@ -193,13 +193,13 @@ void AssetController::combo2Click() {
 }
 
 void AssetController::combo3Click(int i) {
-    const QString name = ed_.combo(Editor::element(u"Combo3"_s, i)).text();
+    const QString name = ed_.combo(EditorState::element(u"Combo3"_s, i)).text();
     const QString t = ed_.trainDir();
     const auto m = measureAsset(t.isEmpty() ? QString() : AssetPaths::join(t, u"day"_s), name);
     if (!m)
         return;
-    ed_.textBox(Editor::element(u"Text2"_s, i)).setText(m->halfWidthText());
-    ed_.textBox(Editor::element(u"Text3"_s, i)).setText(m->heightText());
+    ed_.textBox(EditorState::element(u"Text2"_s, i)).setText(m->halfWidthText());
+    ed_.textBox(EditorState::element(u"Text3"_s, i)).setText(m->heightText());
     ed_.scene().crewMaskRow = i;
     ed_.scene().crewShown = 1;
     if (ed_.viewerOpen == 1)
@@ -208,7 +208,7 @@ void AssetController::combo3Click(int i) {
 
 void AssetController::combo8Click() {
     const int k = ed_.entry().currentOncoming;
-    ed_.label(Editor::element(u"Label10"_s, k)).setCaption(ed_.combo(u"Combo8(0)"_s).text());
+    ed_.label(EditorState::element(u"Label10"_s, k)).setCaption(ed_.combo(u"Combo8(0)"_s).text());
 }
 
 void AssetController::combo9Click() {

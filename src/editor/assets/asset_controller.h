@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
 
 // Half the width and the height of a bitmap, as the mask cells and boxes show them.
 struct ImageMeasure {
@@ -26,7 +26,7 @@ struct ImageMeasure {
 class AssetController : public QObject {
     Q_OBJECT
 public:
-    explicit AssetController(Editor& editor);
+    explicit AssetController(EditorState& editor);
 
     void listAssetFolders();
     void clearRouteLists();
@@ -69,7 +69,7 @@ private:
     void combo8Click();
     void combo9Click();
 
-    Editor& ed_;
+    EditorState& ed_;
     FolderListings listings_;
 };
 

@@ -1,10 +1,10 @@
 #include "editor/editing/table_editing.h"
 
 #include "editing/row_edit.h"
-#include "editor/editor.h"
 #include "editor/entry/box_entry.h"
 #include "editor/entry/entry_controller.h"
 #include "editor/history/history.h"
+#include "editor/state/editor_state.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
 
@@ -47,7 +47,8 @@ QString nameListOf(TableKind table) {
 
 std::unique_ptr<TextClipboard> systemClipboard() { return std::make_unique<SystemClipboard>(); }
 
-TableEditing::TableEditing(Editor& editor) : ed_(editor), clipboard_(std::make_unique<OwnClipboard>()) {
+TableEditing::TableEditing(EditorState& editor, History& history, EntryController& entry)
+    : ed_(editor), history_(history), entry_(entry), clipboard_(std::make_unique<OwnClipboard>()) {
     for (Control* c : ed_.controls())
         if (auto* g = qobject_cast<GridControl*>(c)) {
             // A click makes the clicked cell the whole range again.
@@ -164,14 +165,14 @@ void TableEditing::cut() {
     GridControl* g = commandGrid();
     if (!g) return;
     copy();
-    History::Scope step(ed_.history(), u"cut"_s);
+    History::Scope step(history_, u"cut"_s);
     emptyRange(*g, range(*g));
 }
 
 void TableEditing::deleteRange() {
     GridControl* g = commandGrid();
     if (!g) return;
-    History::Scope step(ed_.history(), u"delete"_s);
+    History::Scope step(history_, u"delete"_s);
     emptyRange(*g, range(*g));
 }
 
@@ -227,7 +228,7 @@ void TableEditing::paste() {
                 return;
             }
         }
-    History::Scope step(ed_.history(), u"paste"_s);
+    History::Scope step(history_, u"paste"_s);
     writeBlock(*g, at, values);
     setRange(*g, at);
 }
@@ -244,7 +245,7 @@ void TableEditing::fillDown() {
     QStringList cells;
     for (int col = r.left; col <= r.right; ++col)
         cells.append(t.cell(source, col));
-    History::Scope step(ed_.history(), u"fill down"_s);
+    History::Scope step(history_, u"fill down"_s);
     writeBlock(*g, at, CellBlock(at.rowCount(), cells));
 }
 
@@ -289,7 +290,7 @@ void TableEditing::followRows(GridControl& grid, const RowMap& map) {
     }
     // FillRows, BoxRows and the current cell follow the rows they name.
     auto follow = [&](int row) { return std::clamp(map.rowFollowing(row), 1, t.rows() - 1); };
-    ed_.entry().remapRows(kind, oncoming, t.cols(), ed_.entryController().boxes().boxesOf(kind), follow);
+    ed_.entry().remapRows(kind, oncoming, t.cols(), entry_.boxes().boxesOf(kind), follow);
     // A route-data row's section column in the oncoming tables moves with it: the oncoming pick
     // column and the oncoming grids' current cells on it follow it there.
     if (kind == TableKind::RouteData) {
@@ -322,7 +323,7 @@ bool TableEditing::insertRow(GridControl& grid, int row, int count) {
         }
         if (i + 1 < count) applyRowMap(probe, kind, oncoming, insertMap(t.rows(), row));
     }
-    History::Scope step(ed_.history(), u"insert row"_s);
+    History::Scope step(history_, u"insert row"_s);
     for (int i = 0; i < count; ++i) {
         const RowMap map = insertMap(t.rows(), row);
         applyRowMap(ed_.document(), kind, oncoming, map);
@@ -347,7 +348,7 @@ bool TableEditing::deleteRow(GridControl& grid, int row, int count) {
             return false;
         break;
     }
-    History::Scope step(ed_.history(), u"delete row"_s);
+    History::Scope step(history_, u"delete row"_s);
     for (int i = 0; i < count; ++i) {
         const RowMap map = deleteMap(t.rows(), row);
         applyRowMap(ed_.document(), kind, oncoming, map);
@@ -371,7 +372,7 @@ bool TableEditing::moveRow(GridControl& grid, int row, int delta) {
     const int to = row + delta;
     if (row < 1 || row >= t.rows() || to < 1 || to >= t.rows() || delta == 0) return false;
     const auto [kind, oncoming] = tableOf(grid);
-    History::Scope step(ed_.history(), u"move row"_s);
+    History::Scope step(history_, u"move row"_s);
     const bool wasRange = t.col() >= 1 && range(grid).rowCount() == 1 && range(grid).top == row;
     const CellRange before = range(grid);
     const RowMap map = moveMap(t.rows(), row, to);

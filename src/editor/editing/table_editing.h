@@ -20,7 +20,9 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
+class EntryController;
+class History;
 class GridControl;
 struct RowMap;
 
@@ -50,7 +52,7 @@ std::unique_ptr<TextClipboard> systemClipboard();
 class TableEditing : public QObject {
     Q_OBJECT
   public:
-    explicit TableEditing(Editor& editor);
+    TableEditing(EditorState& editor, History& history, EntryController& entry);
     ~TableEditing() override;
 
     // ---- Ranges
@@ -111,7 +113,9 @@ class TableEditing : public QObject {
     void followRows(GridControl& grid, const RowMap& map);
     void emptyRange(GridControl& grid, const CellRange& r);
 
-    Editor& ed_;
+    EditorState& ed_;
+    History& history_;
+    EntryController& entry_;
     QHash<const GridControl*, Selection> selections_;
     GridControl* active_ = nullptr;
     std::unique_ptr<TextClipboard> clipboard_;

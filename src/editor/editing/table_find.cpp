@@ -1,7 +1,7 @@
 #include "editor/editing/table_find.h"
 
-#include "editor/editor.h"
 #include "editor/overview/overview_model.h"
+#include "editor/state/editor_state.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
 
@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
-TableFind::TableFind(Editor& editor, OverviewModel& overview, QObject* parent)
+TableFind::TableFind(EditorState& editor, OverviewModel& overview, QObject* parent)
     : QObject(parent), ed_(editor), overview_(overview) {}
 
 void TableFind::collect() {
@@ -30,7 +30,7 @@ void TableFind::collect() {
     for (int f = 0; f < BasicFieldCount; ++f)
         if (has(ed_.basicText(f))) matches_.append(basicSlot(f));
     for (int k = 0; k < kOncomingTables; ++k) {
-        if (has(ed_.label(Editor::element(u"Label10"_s, k)).caption())) matches_.append(runningSoundSlot(k));
+        if (has(ed_.label(EditorState::element(u"Label10"_s, k)).caption())) matches_.append(runningSoundSlot(k));
         cells(TableKind::Oncoming, k);
     }
     for (TableKind kind : {TableKind::Track, TableKind::Station, TableKind::NearScenery, TableKind::FarScenery,

@@ -11,14 +11,14 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
 class OverviewModel;
 
 class TableFind : public QObject {
     Q_OBJECT
   public:
     // The way to each match goes through the overview's jump (the same as a problem's).
-    TableFind(Editor& editor, OverviewModel& overview, QObject* parent = nullptr);
+    TableFind(EditorState& editor, OverviewModel& overview, QObject* parent = nullptr);
 
     // Finds text (letter case ignored) and goes to the first match; the number of matches.
     int find(const QString& text);
@@ -39,7 +39,7 @@ class TableFind : public QObject {
     bool step(int delta);
     void go();
 
-    Editor& ed_;
+    EditorState& ed_;
     OverviewModel& overview_;
     QString text_;
     QList<int> matches_;

@@ -1,7 +1,7 @@
 #include "editor/entry/batch_add.h"
 
 #include "editor/assets/asset_controller.h"
-#include "editor/editor.h"
+#include "editor/state/editor_state.h"
 
 #include <QHash>
 #include <optional>
@@ -39,11 +39,11 @@ const Target kTargets[] = {
 
 } // namespace
 
-BatchAdd::BatchAdd(Editor& editor) : ed_(editor) {
+BatchAdd::BatchAdd(EditorState& editor, AssetController& assets) : ed_(editor), assets_(assets) {
     for (int i = 0; i < 5; ++i) {
-        connect(&ed_.list(Editor::element(u"List1"_s, kTargets[i].list)), &ListBox::doubleClicked, this,
+        connect(&ed_.list(EditorState::element(u"List1"_s, kTargets[i].list)), &ListBox::doubleClicked, this,
                 [this, i] { run(i, false); });
-        connect(&ed_.button(Editor::element(u"Command8"_s, i)), &Button::clicked, this,
+        connect(&ed_.button(EditorState::element(u"Command8"_s, i)), &Button::clicked, this,
                 [this, i] { run(i, true); });
     }
 }
@@ -52,7 +52,7 @@ void BatchAdd::run(int i, bool byButton) {
     const Target& target = kTargets[i];
     EntryState& e = ed_.entry();
     Table& t = ed_.document().table(target.table, e.currentOncoming);
-    ListBox& list = ed_.list(Editor::element(u"List1"_s, target.list));
+    ListBox& list = ed_.list(EditorState::element(u"List1"_s, target.list));
     const QVector<int> selection = list.selection();
     if (selection.isEmpty()) return;
 
@@ -68,7 +68,7 @@ void BatchAdd::run(int i, bool byButton) {
         t.setRow(row);
         t.setText(list.item(item));
         if (target.nameList >= 0)
-            ed_.list(Editor::element(u"List1"_s, target.nameList)).setItem(row - 1, list.item(item));
+            ed_.list(EditorState::element(u"List1"_s, target.nameList)).setItem(row - 1, list.item(item));
         e.setFillRow(target.table, 1, row + 1);
     }
     if (target.halfWidthCol == 0) return;
@@ -79,7 +79,7 @@ void BatchAdd::run(int i, bool byButton) {
     QHash<int, std::optional<ImageMeasure>> measured;
     auto measure = [&](int item) {
         auto it = measured.find(item);
-        if (it == measured.end()) it = measured.insert(item, ed_.assets().measureAsset(dir, list.item(item)));
+        if (it == measured.end()) it = measured.insert(item, assets_.measureAsset(dir, list.item(item)));
         return *it;
     };
     for (const bool halfWidth : {true, false}) {

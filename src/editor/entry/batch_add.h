@@ -7,7 +7,8 @@
 
 namespace velmora {
 
-class Editor;
+class AssetController;
+class EditorState;
 
 // Enters every image selected in one of the five image lists into its table at once: the names,
 // then (for trains, tracks and stations) the measured half widths and heights, and the names
@@ -15,14 +16,15 @@ class Editor;
 class BatchAdd : public QObject {
     Q_OBJECT
   public:
-    explicit BatchAdd(Editor& editor);
+    BatchAdd(EditorState& editor, AssetController& assets);
 
     // Batch add number i: 0 oncoming trains, 1 tracks, 2 stations, 3 near and 4 far scenery.
     // The button and the double-click differ only in one message text.
     void run(int i, bool byButton);
 
   private:
-    Editor& ed_;
+    EditorState& ed_;
+    AssetController& assets_;
 };
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "editor/entry/box_entry.h"
 
-#include "editor/editor.h"
 #include "editor/entry/viewer_hand_over.h"
+#include "editor/state/editor_state.h"
 #include "routefile/numbers.h"
 #include "routefile/value_rules.h"
 
@@ -29,9 +29,9 @@ QStringList BoxEntry::boxesOf(TableKind table) const {
     return names;
 }
 
-BoxEntry::BoxEntry(Editor& editor) : ed_(editor) {
+BoxEntry::BoxEntry(EditorState& editor) : ed_(editor) {
     using R = Box::Reset;
-    const auto el = &Editor::element;
+    const auto el = &EditorState::element;
     boxes_ = {
         {el(u"Text1"_s, 16), TableKind::Oncoming, 2, false, 0, false, R::None},
         {el(u"Text1"_s, 17), TableKind::Oncoming, 3, false, 0, false, R::None},
@@ -183,7 +183,7 @@ void BoxEntry::recordStarts() {
 
 void BoxEntry::markLabel(int i) {
     for (int j = 0; j <= 10; ++j)
-        ed_.label(Editor::element(u"Label6"_s, j)).setBackColor(j == i ? kMarked : kUnmarked);
+        ed_.label(EditorState::element(u"Label6"_s, j)).setBackColor(j == i ? kMarked : kUnmarked);
 }
 
 void BoxEntry::selectLimit(int i) {

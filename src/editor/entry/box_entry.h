@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
 class TextBox;
 
 // The text boxes that write table cells, the distance and speed-limit checks that run on them,
@@ -16,7 +16,7 @@ class TextBox;
 class BoxEntry : public QObject {
     Q_OBJECT
   public:
-    explicit BoxEntry(Editor& editor);
+    explicit BoxEntry(EditorState& editor);
 
     // The route-data box that edits a column, or an empty name (Text21 is not among them).
     QString routeBoxOf(int col) const;
@@ -53,7 +53,7 @@ class BoxEntry : public QObject {
     void selectLimit(int i);
     void markLabel(int i);
 
-    Editor& ed_;
+    EditorState& ed_;
     QVector<Box> boxes_;
     bool editorChange_ = false;
 };

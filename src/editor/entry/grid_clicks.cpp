@@ -1,8 +1,8 @@
 #include "editor/entry/grid_clicks.h"
 
-#include "editor/editor.h"
 #include "editor/entry/box_entry.h"
 #include "editor/entry/viewer_hand_over.h"
+#include "editor/state/editor_state.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ bool isDataCell(const Table& t) {
 
 } // namespace
 
-GridClicks::GridClicks(Editor& editor, BoxEntry& boxes) : ed_(editor), boxes_(boxes) {
+GridClicks::GridClicks(EditorState& editor, BoxEntry& boxes) : ed_(editor), boxes_(boxes) {
     for (int k = 0; k < kOncomingTables; ++k) {
         GridControl& g = ed_.gridOf(TableKind::Oncoming, k);
         connect(&g, &GridControl::clicked, this, [this, k] { oncomingClick(k); });

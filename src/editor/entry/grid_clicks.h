@@ -7,7 +7,7 @@
 namespace velmora {
 
 class BoxEntry;
-class Editor;
+class EditorState;
 
 // Clicks and double-clicks on the six kinds of grid: the rows the pick lists and boxes write to
 // next, the remembered columns, the box that gets the focus, what a double-click empties, and
@@ -15,7 +15,7 @@ class Editor;
 class GridClicks : public QObject {
     Q_OBJECT
   public:
-    GridClicks(Editor& editor, BoxEntry& boxes);
+    GridClicks(EditorState& editor, BoxEntry& boxes);
 
   private:
     void oncomingClick(int grid);
@@ -33,7 +33,7 @@ class GridClicks : public QObject {
     void emptyNameItem(const QString& list, int item);
     void stepBack(TableKind kind, std::initializer_list<int> cols, int oncoming = -1);
 
-    Editor& ed_;
+    EditorState& ed_;
     BoxEntry& boxes_;
 };
 

@@ -1,7 +1,7 @@
 #include "editor/entry/pick_list_entry.h"
 
-#include "editor/editor.h"
 #include "editor/entry/viewer_hand_over.h"
+#include "editor/state/editor_state.h"
 #include "routefile/numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,7 +13,7 @@ namespace {
 constexpr int kRouteLastRow = 36;
 
 QString list1(int i) {
-    return Editor::element(u"List1"_s, i);
+    return EditorState::element(u"List1"_s, i);
 }
 
 QStringList twoDigits(int from, int to) {
@@ -44,7 +44,7 @@ bool isImageList(int i) {
 
 } // namespace
 
-PickListEntry::PickListEntry(Editor& editor) : ed_(editor) {
+PickListEntry::PickListEntry(EditorState& editor) : ed_(editor) {
     fillFixedLists();
     for (Control* c : ed_.controls()) {
         if (c->baseName() != u"List1" || isImageList(c->index())) continue;

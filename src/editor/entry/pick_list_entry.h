@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
 class ListBox;
 
 // The pick lists beside the tables: a double-click writes the chosen items down a column from
@@ -16,7 +16,7 @@ class ListBox;
 class PickListEntry : public QObject {
     Q_OBJECT
   public:
-    explicit PickListEntry(Editor& editor);
+    explicit PickListEntry(EditorState& editor);
 
     // Writes the selected items of a list into a column from its FillRow on, one row each, and
     // stops silently past the last row. The grid's current cell ends on the last cell written.
@@ -32,7 +32,7 @@ class PickListEntry : public QObject {
     void bellDblClick();
     void numberListClick(int list);
 
-    Editor& ed_;
+    EditorState& ed_;
 };
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "editor/entry/viewer_hand_over.h"
 
-#include "editor/editor.h"
+#include "editor/state/editor_state.h"
 #include "routefile/value_rules.h"
 
 #include <span>

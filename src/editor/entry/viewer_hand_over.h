@@ -6,14 +6,14 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
 
 // Writes the Viewer scene for the entry procedures, keeping the one rule of every hand-over:
 // row, name and mask sizes first, then the layer switch and Main only while the Viewer is open
 // and the name is not empty.
 class ViewerHandOver {
   public:
-    explicit ViewerHandOver(Editor& editor) : ed_(editor) {}
+    explicit ViewerHandOver(EditorState& editor) : ed_(editor) {}
 
     // A click in column 1 of a table's grid hands that row over. The masked tables (oncoming, track,
     // station) first write "0" into an empty mask cell, so the table shows what the Viewer gets.
@@ -30,7 +30,7 @@ class ViewerHandOver {
   private:
     void write(TableKind kind, int row, const QString& name, bool fillEmptyMasks);
 
-    Editor& ed_;
+    EditorState& ed_;
 };
 
 } // namespace velmora

@@ -1,9 +1,9 @@
 #include "editor/files/file_controller.h"
 
 #include "editor/assets/asset_controller.h"
-#include "editor/editor.h"
 #include "editor/history/history.h"
-#include "editor/sound/sound_controller.h"
+#include "editor/history/recovery_keeper.h"
+#include "editor/state/editor_state.h"
 #include "editor/state/file_watch.h"
 #include "routefile/file_problem.h"
 #include "routefile/route_file.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,9 +33,24 @@ QString withRouteSuffix(const QString& path) {
     return path + u".csv"_s;
 }
 
-FileController::FileController(Editor& editor) : ed_(editor), writeBytes_(writeAll) {
+FileController::FileController(EditorState& state, History& history, AssetController& assets,
+                               RecoveryKeeper& recovery)
+    : ed_(state), history_(history), assets_(assets), recovery_(recovery), writeBytes_(writeAll) {
     connect(&ed_.button(u"Command1"_s), &Button::clicked, this, [this] { load(); });
     connect(&ed_.button(u"Command2"_s), &Button::clicked, this, [this] { save(); });
+    connect(&ed_.fileWatch(), &FileWatch::changedExternally, this, &FileController::diskChanged);
+    connect(&history_, &History::idle, this, [this] {
+        if (diskChangePending_)
+            diskChanged();
+    });
+    // A change on disk seen while a dialog was open is asked about once the dialog has closed.
+    ed_.questionGate().onClosed = [this] {
+        if (diskChangePending_ && !history_.busy())
+            QTimer::singleShot(0, this, [this] {
+                if (diskChangePending_)
+                    diskChanged();
+            });
+    };
 }
 
 bool FileController::save(const QString& givenPath) {
@@ -93,8 +109,8 @@ bool FileController::save(const QString& givenPath) {
     ed_.fileKnown(path, written.bytes);
     // Saving names the file in use but changes no route: no step of its own, and no undo takes
     // the name back.
-    ed_.history().takeFileBefore();
-    ed_.history().setSaved();
+    history_.takeFileBefore();
+    history_.setSaved();
     emit saved(path);
     ed_.ui().message(u"保存しました"_s, u"保存完了"_s, MessageIcon::Information);
     return true;
@@ -104,10 +120,10 @@ bool FileController::saveOver() { return save(ed_.currentFile()); }
 
 bool FileController::load(const QString& givenPath) {
     // One step of the history, whoever asked for the load.
-    History::Scope action(ed_.history());
-    if (!ed_.confirmDiscard())
+    History::Scope action(history_);
+    if (!confirmDiscard())
         return false;
-    ed_.history().takeFileBefore();
+    history_.takeFileBefore();
     const QString path =
         givenPath.isEmpty() ? ed_.ui().fileDialog(FileDialogMode::Open, kFilter) : givenPath;
     if (path.isEmpty())
@@ -124,14 +140,14 @@ bool FileController::load(const QString& givenPath) {
     {
         // The views take the loaded state once, not every clearing and filling on the way.
         ChangeBatch batch;
-        ed_.assets().clearRouteLists();
-        ed_.assets().clearTrainLists();
+        assets_.clearRouteLists();
+        assets_.clearTrainLists();
         apply(read.document);
     }
     // The bytes just read are what the file holds: it is not read a second time.
     ed_.fileWatch().setFileRead(path, read.bytes);
     ed_.setCurrentFile(path);
-    ed_.history().setSaved();
+    history_.setSaved();
     emit loaded(path);
     return true;
 }
@@ -140,17 +156,17 @@ void FileController::apply(const RouteDocument& read) {
     ComboBox& combo1 = ed_.combo(u"Combo1"_s);
     combo1.setText(read.basic[RouteFolder]);
     ed_.routeFolder = combo1.text();
-    ed_.assets().scanRouteFolder(AssetController::Listing::MayKeep);
+    assets_.scanRouteFolder(AssetController::Listing::MayKeep);
     ComboBox& combo2 = ed_.combo(u"Combo2"_s);
     combo2.setText(read.basic[TrainFolder]);
     ed_.trainFolder = combo2.text();
-    ed_.assets().scanTrainFolder(AssetController::Listing::MayKeep);
+    assets_.scanTrainFolder(AssetController::Listing::MayKeep);
 
     // In file order, which is also the order the boxes are written in; their change reactions run.
     for (int f = RouteName; f < BasicFieldCount; ++f)
         ed_.setBasicText(f, read.basic[f]);
     for (int k = 0; k < kOncomingTables; ++k)
-        ed_.label(Editor::element(u"Label10"_s, k)).setCaption(read.runningSound[k]);
+        ed_.label(EditorState::element(u"Label10"_s, k)).setCaption(read.runningSound[k]);
 
     RouteDocument& doc = ed_.document();
     auto copyCells = [](Table& to, const Table& from) {
@@ -206,8 +222,64 @@ void FileController::apply(const RouteDocument& read) {
     fillAfterLast(TableKind::Station, {1, 4, 5});
     fillAfterLast(TableKind::NearScenery, {1, 2});
     fillAfterLast(TableKind::FarScenery, {1});
-    // The loaded door-close sound becomes the train channel's choice.
-    ed_.sound().routeLoaded();
+    emit applied();
+}
+
+bool FileController::confirmDiscard() {
+    if (!history_.isModified())
+        return true;
+    switch (ed_.ui().askSave(u"変更を保存しますか？"_s, u"VelmoraMaker"_s)) {
+    case SaveChoice::Save:
+        return save();
+    case SaveChoice::Discard:
+        // Kept in "discarded" as it is at this moment, in case the answer was a slip.
+        recovery_.keepDiscarded();
+        return true;
+    case SaveChoice::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void FileController::offerRecovery() {
+    const auto found = recovery_.takeOffered();
+    if (!found)
+        return;
+    {
+        History::Scope action(history_);
+        apply(found->document);
+    }
+    // The recovered route is in use under its own file, known as the lost editor knew it: saving
+    // over a file another program changed meanwhile asks first.
+    if (!found->file.isEmpty() && !found->fileDigest.isEmpty())
+        ed_.fileWatch().setKnownDigest(found->file, found->fileDigest);
+    ed_.setCurrentFile(found->file);
+    history_.resetModified();
+    recovery_.adopt(*found);
+}
+
+void FileController::checkDisk() {
+    ed_.fileWatch().check(true);
+    if (diskChangePending_)
+        diskChanged();
+}
+
+void FileController::diskChanged() {
+    // Not in the middle of another action or dialog: the question waits until it has ended.
+    if (history_.busy() || ed_.questionOpen()) {
+        diskChangePending_ = true;
+        return;
+    }
+    diskChangePending_ = false;
+    const QString path = ed_.fileWatch().path();
+    if (path.isEmpty() || !ed_.fileWatch().changedOnDisk())
+        return;
+    const bool reload =
+        ed_.ui().question(u"ファイルが他のプログラムで変更されました。読み込み直しますか？"_s, u"VelmoraMaker"_s);
+    // Changes seen while the question was open are answered with it.
+    diskChangePending_ = false;
+    if (reload)
+        load(path);
 }
 
 } // namespace velmora

@@ -2,8 +2,8 @@
 
 #include "desktop/licences.h"
 #include "editor/assets/asset_controller.h"
-#include "editor/editor.h"
 #include "editor/files/file_controller.h"
+#include "editor/state/editor_state.h"
 #include "velmora_version.h"
 
 #include <QDir>
@@ -52,11 +52,12 @@ bool samePath(const QString& a, const QString& b) {
 }
 } // namespace
 
-FileSession::FileSession(Editor& editor, AssetRootSource source, QObject* parent)
-    : QObject(parent), ed_(editor), source_(source), storeTimer_(new QTimer(this)) {
-    connect(&ed_.files(), &FileController::loaded, this, &FileSession::remember);
-    connect(&ed_.files(), &FileController::saved, this, &FileSession::remember);
-    connect(&ed_, &Editor::fileInUseChanged, this, &FileSession::currentFileChanged);
+FileSession::FileSession(EditorState& editor, FileController& files, AssetController& assets,
+                         AssetRootSource source, QObject* parent)
+    : QObject(parent), ed_(editor), files_(files), assets_(assets), source_(source), storeTimer_(new QTimer(this)) {
+    connect(&files_, &FileController::loaded, this, &FileSession::remember);
+    connect(&files_, &FileController::saved, this, &FileSession::remember);
+    connect(&ed_, &EditorState::fileInUseChanged, this, &FileSession::currentFileChanged);
     storeTimer_->setSingleShot(true);
     storeTimer_->setInterval(1000);
     connect(storeTimer_, &QTimer::timeout, this, [] { writePendingRecent(); });
@@ -99,14 +100,14 @@ void FileSession::forget(const QString& path) {
     storeRecent(list);
 }
 
-void FileSession::open() { ed_.files().load(); }
+void FileSession::open() { files_.load(); }
 
 void FileSession::openFile(const QString& path) {
     if (path.isEmpty())
         return;
     // A route left by an editor that did not end is offered back before another is opened.
-    ed_.offerRecovery();
-    ed_.files().load(absolute(path));
+    files_.offerRecovery();
+    files_.load(absolute(path));
 }
 
 void FileSession::openRecent(const QString& path) {
@@ -138,10 +139,10 @@ void FileSession::openDropped(const QStringList& paths) {
 
 void FileSession::save() {
     // Saving to the file in use asks nothing; the file is written through the same procedure.
-    ed_.files().saveOver();
+    files_.saveOver();
 }
 
-void FileSession::saveAs() { ed_.files().save(); }
+void FileSession::saveAs() { files_.save(); }
 
 QString FileSession::sampleNote() {
     return u"ゲームのインストールフォルダが見つからないため、サンプルのフォルダを使っています。"_s;
@@ -169,7 +170,7 @@ bool FileSession::setInstallFolder(const QString& folder) {
     const QString root = QDir::toNativeSeparators(absolute(folder));
     storeChosenInstallFolder(root);
     source_ = AssetRootSource::Chosen;
-    ed_.assets().changeRoot(root);
+    assets_.changeRoot(root);
     emit installFolderChanged();
     return true;
 }

@@ -9,7 +9,9 @@
 
 namespace velmora {
 
-class Editor;
+class AssetController;
+class EditorState;
+class FileController;
 
 // The editor as a desktop application: the route file in use, the recent files, the ways of
 // opening a route (the file menu, the recent list, a dropped file, the command line), saving
@@ -24,7 +26,8 @@ public:
     // The recent list holds this many routes, the last opened or saved first.
     static constexpr int kRecentLimit = 8;
 
-    FileSession(Editor& editor, AssetRootSource source, QObject* parent = nullptr);
+    FileSession(EditorState& editor, FileController& files, AssetController& assets, AssetRootSource source,
+                QObject* parent = nullptr);
     ~FileSession() override;
 
     // The file in use, as the editor holds it (the title's, undo's and recovery's too).
@@ -72,7 +75,9 @@ private:
     void forget(const QString& path);
     void storeRecent(const QStringList& list);
 
-    Editor& ed_;
+    EditorState& ed_;
+    FileController& files_;
+    AssetController& assets_;
     AssetRootSource source_;
     // Writes the recent list to the settings once the editor has been idle for a moment.
     QTimer* storeTimer_;

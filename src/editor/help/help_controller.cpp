@@ -1,13 +1,13 @@
 #include "editor/help/help_controller.h"
 
-#include "editor/editor.h"
+#include "editor/state/editor_state.h"
 #include "help/help_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
-HelpController::HelpController(Editor& editor) : ed_(editor) {
+HelpController::HelpController(EditorState& editor) : ed_(editor) {
     for (Control* c : ed_.controls()) {
         auto* label = qobject_cast<Label*>(c);
         if (!label) continue;

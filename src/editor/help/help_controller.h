@@ -5,14 +5,14 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
 
 // The context help: label hovers write the HelpWindow text; the two help buttons.
-// The texts live in Editor::helpText and Editor::simpleHelpText; the windows show them.
+// The texts live in EditorState::helpText and EditorState::simpleHelpText; the windows show them.
 class HelpController : public QObject {
     Q_OBJECT
   public:
-    explicit HelpController(Editor& editor);
+    explicit HelpController(EditorState& editor);
 
     // The pointer moved over a label: its help text, when it has one, replaces the HelpWindow text.
     void labelHovered(const QString& label);
@@ -30,7 +30,7 @@ class HelpController : public QObject {
     void simpleHelpTextWritten(const QString& text);
 
   private:
-    Editor& ed_;
+    EditorState& ed_;
 };
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "editor/help/navigation_controller.h"
 
-#include "editor/editor.h"
+#include "editor/state/editor_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,9 +120,9 @@ const ColumnLabel kColumnLabels[] = {
 
 } // namespace
 
-NavigationController::NavigationController(Editor& editor) : ed_(editor) {
+NavigationController::NavigationController(EditorState& editor) : ed_(editor) {
     for (int k = 0; k < 7; ++k)
-        connect(&ed_.button(Editor::element(u"Command7"_s, k)), &Button::clicked, this,
+        connect(&ed_.button(EditorState::element(u"Command7"_s, k)), &Button::clicked, this,
                 [this, k] { shortcutClick(k); });
     Picture& canvas = ed_.picture(kCanvas);
     connect(&canvas, &Picture::pressed, this, [this](double y) { canvasPress(y); });
@@ -131,29 +131,29 @@ NavigationController::NavigationController(Editor& editor) : ed_(editor) {
     connect(&canvas, &Picture::wheelTurned, this, [this](int delta) { canvasWheel(delta); });
     connect(&canvas, &Picture::pageKeyPressed, this, [this](int pages) { canvasPage(pages); });
     for (int k = 0; k < kOncomingTables; ++k) {
-        connect(&ed_.label(Editor::element(u"Label5"_s, k)), &Label::clicked, this,
+        connect(&ed_.label(EditorState::element(u"Label5"_s, k)), &Label::clicked, this,
                 [this, k] { oncomingLabelClick(k); });
         // The title label inside a panel only readies the line-name box.
-        connect(&ed_.label(Editor::element(u"Label5"_s, 12 + k)), &Label::clicked, this, [this] {
+        connect(&ed_.label(EditorState::element(u"Label5"_s, 12 + k)), &Label::clicked, this, [this] {
             ed_.setFocus(u"Text1(16)"_s);
             ed_.textBox(u"Text1(16)"_s).setText(QString());
         });
-        connect(&ed_.grid(Editor::element(u"MSFlexGrid1"_s, k)), &GridControl::scrolled, this,
+        connect(&ed_.grid(EditorState::element(u"MSFlexGrid1"_s, k)), &GridControl::scrolled, this,
                 [this] { oncomingGridScroll(); });
-        connect(&ed_.label(Editor::element(u"Label10"_s, k)), &Label::doubleClicked, this,
+        connect(&ed_.label(EditorState::element(u"Label10"_s, k)), &Label::doubleClicked, this,
                 [this] { runningSoundDblClick(); });
     }
     for (int j = 1; j <= 18; ++j)
-        connect(&ed_.label(Editor::element(u"Label2"_s, j)), &Label::clicked, this,
+        connect(&ed_.label(EditorState::element(u"Label2"_s, j)), &Label::clicked, this,
                 [this, j] { boxLabelClick(j); });
     for (const ColumnLabel& c : kColumnLabels) {
         const QString name = QString::fromUtf16(c.label);
         connect(&ed_.label(name), &Label::clicked, this, [this, name] { columnLabelClick(name); });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(&ed_.button(Editor::element(u"Command10"_s, i)), &Button::clicked, this,
+        connect(&ed_.button(EditorState::element(u"Command10"_s, i)), &Button::clicked, this,
                 [this, i] { pageClick(i); });
-        connect(&ed_.button(Editor::element(u"Command13"_s, i)), &Button::clicked, this,
+        connect(&ed_.button(EditorState::element(u"Command13"_s, i)), &Button::clicked, this,
                 [this, i] { viewerSizeClick(i); });
     }
 }
@@ -228,21 +228,21 @@ QList<PanelStep> NavigationController::slideSteps(const QList<int>& lefts, int k
 void NavigationController::showPanel(const QString& panelArray, int count, int k, int shown) {
     QList<int> lefts;
     for (int i = 0; i < count; ++i)
-        lefts << ed_.picture(Editor::element(panelArray, i)).left();
+        lefts << ed_.picture(EditorState::element(panelArray, i)).left();
     const QList<PanelStep> steps = slideSteps(lefts, k, shown);
     if (steps.isEmpty()) return;
     // The end of each panel's way is its last step; the window may draw the way afterwards.
     for (const PanelStep& s : steps)
         lefts[s.panel] = s.left;
     for (int i = 0; i < count; ++i)
-        ed_.picture(Editor::element(panelArray, i)).setLeft(lefts[i]);
+        ed_.picture(EditorState::element(panelArray, i)).setLeft(lefts[i]);
     emit panelsSlid(panelArray, steps);
 }
 
 void NavigationController::highlight(const QString& array, int from, int to, int chosen,
                                      const QColor& colour) {
     for (int i = from; i <= to; ++i)
-        ed_.label(Editor::element(array, i)).setBackColor(i == chosen ? colour : kGrey);
+        ed_.label(EditorState::element(array, i)).setBackColor(i == chosen ? colour : kGrey);
 }
 
 void NavigationController::setRouteColumns(int fixedCols, int leftCol) {
@@ -315,7 +315,7 @@ void NavigationController::viewerSizeClick(int size) {
 }
 
 void NavigationController::runningSoundDblClick() {
-    ed_.label(Editor::element(u"Label10"_s, ed_.entry().currentOncoming)).setCaption(QString());
+    ed_.label(EditorState::element(u"Label10"_s, ed_.entry().currentOncoming)).setCaption(QString());
 }
 
 } // namespace velmora

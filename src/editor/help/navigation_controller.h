@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
 
 // One step of a panel slide: panel `panel` of its array stands at `left` (canvas pixels).
 struct PanelStep {
@@ -42,7 +42,7 @@ class NavigationController : public QObject {
     static constexpr int kWheelStep = 720;
     static constexpr int kPageStep = 9600;
 
-    explicit NavigationController(Editor& editor);
+    explicit NavigationController(EditorState& editor);
 
     int canvasTop() const;
     bool dragging() const { return dragging_; }
@@ -93,7 +93,7 @@ class NavigationController : public QObject {
     void highlight(const QString& array, int from, int to, int chosen, const QColor& colour);
     void setRouteColumns(int fixedCols, int leftCol);
 
-    Editor& ed_;
+    EditorState& ed_;
     bool dragging_ = false;
     float pressY_ = 0;
     float offset_ = 0;

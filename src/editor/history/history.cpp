@@ -1,7 +1,7 @@
 #include "editor/history/history.h"
 
-#include "editor/editor.h"
 #include "editor/entry/viewer_hand_over.h"
+#include "editor/state/editor_state.h"
 #include "routefile/route_dump.h"
 
 #include <QUndoCommand>
@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-History::History(Editor& editor) : ed_(editor) {}
+History::History(EditorState& editor) : ed_(editor) {}
 
 History::~History() = default;
 
@@ -372,7 +372,7 @@ void History::apply(const Step& step, bool undo) {
     for (const TextChange& t : step.texts) {
         const QString& name = textControls_[t.control]->name();
         for (int v = 0; v < 4; ++v)
-            if (name == Editor::element(u"Text10"_s, v) || name == Editor::element(u"Text11"_s, v))
+            if (name == EditorState::element(u"Text10"_s, v) || name == EditorState::element(u"Text11"_s, v))
                 handOver.crewPosition(v);
     }
     if (ed_.viewerOpen)

@@ -17,7 +17,7 @@ namespace velmora {
 class Control;
 class ListBox;
 class ComboBox;
-class Editor;
+class EditorState;
 
 // The editor's undo and redo. A step is the difference between the whole editor state before and
 // after one user action (one event of one control handled to its end, or an action the program
@@ -31,7 +31,7 @@ class Editor;
 class History : public QObject {
     Q_OBJECT
 public:
-    explicit History(Editor& editor);
+    explicit History(EditorState& editor);
     ~History() override;
 
     // Brackets the events of every control: attachFirst() before the handlers connect,
@@ -138,7 +138,7 @@ private:
     void finish();
     void updateModified();
 
-    Editor& ed_;
+    EditorState& ed_;
     QUndoStack stack_;
     QVector<Control*> textControls_;
     QVector<bool> routeText_; // the text is a basic setting or a running sound

@@ -1,9 +1,9 @@
 #include "editor/overview/overview_model.h"
 
 #include "editor/assets/asset_controller.h"
-#include "editor/editor.h"
 #include "editor/help/navigation_controller.h"
 #include "editor/history/history.h"
+#include "editor/state/editor_state.h"
 #include "editor/state/window_layout.h"
 #include "routefile/route_file.h"
 
@@ -58,7 +58,9 @@ constexpr int kScrollBarPixels = 17;
 
 } // namespace
 
-OverviewModel::OverviewModel(Editor& editor, QObject* parent) : QObject(parent), ed_(editor) {
+OverviewModel::OverviewModel(EditorState& editor, History& history, AssetController& assets,
+                             NavigationController& navigation, QObject* parent)
+    : QObject(parent), ed_(editor), history_(history), assets_(assets), navigation_(navigation) {
     // One worker: checks run one after another, the newest result wins.
     pool_.setMaxThreadCount(1);
     timer_.setSingleShot(true);
@@ -67,7 +69,7 @@ OverviewModel::OverviewModel(Editor& editor, QObject* parent) : QObject(parent),
     // Another install folder, or a change inside the one in use, may change the problems of the
     // same route.
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &OverviewModel::folderChanged);
-    connect(&ed_.assets(), &AssetController::rootChanged, this, &OverviewModel::noteChange);
+    connect(&assets_, &AssetController::rootChanged, this, &OverviewModel::noteChange);
     // Every route value changes through an event of some control (typing, a pick, a click in a
     // grid, a load or a clear button), or shows on one: each of them restarts the wait.
     for (Control* c : ed_.controls()) {
@@ -94,7 +96,7 @@ OverviewModel::OverviewModel(Editor& editor, QObject* parent) : QObject(parent),
         }
     }
     // Commands of the menus (undo, paste, rows) change the route without a control event.
-    connect(&ed_.history(), &History::routeChanged, this, &OverviewModel::noteChange);
+    connect(&history_, &History::routeChanged, this, &OverviewModel::noteChange);
     noteChange();
 }
 
@@ -266,13 +268,13 @@ bool OverviewModel::gotoProblem(int index) {
 }
 
 void OverviewModel::gotoBasic(int field) {
-    NavigationController& nav = ed_.navigation();
+    NavigationController& nav = navigation_;
     nav.shortcutClick(0);
     ed_.setFocus(basicFieldInfo(field).control);
 }
 
 void OverviewModel::gotoRunningSound(int oncoming) {
-    NavigationController& nav = ed_.navigation();
+    NavigationController& nav = navigation_;
     nav.shortcutClick(shortcutOf(TableKind::Oncoming));
     nav.oncomingLabelClick(oncoming);
     ed_.setFocus(u"Combo8(0)"_s);
@@ -281,7 +283,7 @@ void OverviewModel::gotoRunningSound(int oncoming) {
 void OverviewModel::gotoCell(TableKind table, int oncoming, int row, int col) {
     GridControl& grid = ed_.gridOf(table, oncoming);
     if (!grid.table().inRange(row, col) || row < 1 || col < 1) return;
-    NavigationController& nav = ed_.navigation();
+    NavigationController& nav = navigation_;
     // The way a user would go: the section's shortcut, the panel or box label, then a click in
     // the cell, which readies the cell's input box (its row, the focus) as every click does.
     nav.shortcutClick(shortcutOf(table));

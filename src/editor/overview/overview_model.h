@@ -21,7 +21,10 @@
 
 namespace velmora {
 
-class Editor;
+class AssetController;
+class EditorState;
+class History;
+class NavigationController;
 
 // Where a problem stands, in the words of the panel's columns.
 struct ProblemPlace {
@@ -36,7 +39,8 @@ class OverviewModel : public QObject {
     static constexpr int kDelayMs = 300;      // quiet time after the last edit before a check
     static constexpr int kInlineBudgetMs = 4; // a check slower than this moves off the UI thread
 
-    explicit OverviewModel(Editor& editor, QObject* parent = nullptr);
+    OverviewModel(EditorState& editor, History& history, AssetController& assets, NavigationController& navigation,
+                  QObject* parent = nullptr);
     ~OverviewModel() override;
 
     // An edit may have happened: check again once the edits pause.
@@ -90,7 +94,10 @@ class OverviewModel : public QObject {
     void watchInstallFolder();
     void folderChanged();
 
-    Editor& ed_;
+    EditorState& ed_;
+    History& history_;
+    AssetController& assets_;
+    NavigationController& navigation_;
     QTimer timer_;
     QThreadPool pool_;
     quint64 generation_ = 0;

@@ -1,6 +1,7 @@
 #include "editor/sound/sound_controller.h"
 
-#include "editor/editor.h"
+#include "editor/files/file_controller.h"
+#include "editor/state/editor_state.h"
 #include "sound/wave_file.h"
 
 #include <QFileInfo>
@@ -13,12 +14,14 @@ namespace {
 const QString kWav = u".wav"_s;
 }
 
-SoundController::SoundController(Editor& editor) : ed_(editor) {
+SoundController::SoundController(EditorState& editor, FileController& files) : ed_(editor) {
+    // The loaded door-close sound becomes the train channel's choice.
+    connect(&files, &FileController::applied, this, &SoundController::routeLoaded);
     for (int i = 0; i < 4; ++i)
-        connect(&ed_.combo(Editor::element(u"Combo4"_s, i)), &ComboBox::chosen, this,
+        connect(&ed_.combo(EditorState::element(u"Combo4"_s, i)), &ComboBox::chosen, this,
                 [this, i] { combo4Click(i); });
     for (int i = 0; i < 9; ++i)
-        connect(&ed_.combo(Editor::element(u"Combo5"_s, i)), &ComboBox::chosen, this,
+        connect(&ed_.combo(EditorState::element(u"Combo5"_s, i)), &ComboBox::chosen, this,
                 [this, i] { combo5Click(i); });
     ListBox& sounds = ed_.list(u"List1(4)"_s);
     connect(&sounds, &ListBox::clicked, this, [this] { list4Click(); });
@@ -26,10 +29,10 @@ SoundController::SoundController(Editor& editor) : ed_(editor) {
     connect(&ed_.gridOf(TableKind::Track), &GridControl::clicked, this, [this] { trackClick(); });
     connect(&ed_.list(u"List1(38)"_s), &ListBox::clicked, this, [this] { list38Click(); });
     for (int i = 0; i < 2; ++i)
-        connect(&ed_.button(Editor::element(u"Command3"_s, i)), &Button::clicked, this,
+        connect(&ed_.button(EditorState::element(u"Command3"_s, i)), &Button::clicked, this,
                 [this] { command3Click(); });
     for (int i = 0; i < 9; ++i)
-        connect(&ed_.button(Editor::element(u"Command4"_s, i)), &Button::clicked, this,
+        connect(&ed_.button(EditorState::element(u"Command4"_s, i)), &Button::clicked, this,
                 [this] { command4Click(); });
     connect(&ed_.button(u"Command5(0)"_s), &Button::clicked, this, [this] { command5Click(); });
     connect(&ed_.button(u"Command12"_s), &Button::clicked, this, [this] { command12Click(); });
@@ -46,12 +49,12 @@ QString SoundController::firstSelected(const QString& list) const {
 }
 
 void SoundController::combo4Click(int i) {
-    sharedChoice_ = ed_.combo(Editor::element(u"Combo4"_s, i)).text();
+    sharedChoice_ = ed_.combo(EditorState::element(u"Combo4"_s, i)).text();
     prepare(SoundChannel::Shared, AssetPaths::file(ed_.paths().trainsDir(), sharedChoice_, kWav));
 }
 
 void SoundController::combo5Click(int i) {
-    trainComboChoice_ = ed_.combo(Editor::element(u"Combo5"_s, i)).text();
+    trainComboChoice_ = ed_.combo(EditorState::element(u"Combo5"_s, i)).text();
     trainSource_ = TrainSource::Combos;
     prepareTrain();
 }

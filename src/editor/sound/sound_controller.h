@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-class Editor;
+class EditorState;
+class FileController;
 
 // The sound preview: the three channels, their remembered choices and the preview buttons.
 // It decides which file each button and pick prepares and plays; the backend only plays.
@@ -18,7 +19,7 @@ class SoundController : public QObject {
     // Where the TrainChannel takes its sound from.
     enum class TrainSource { SoundList, Combos, TrackCell };
 
-    explicit SoundController(Editor& editor);
+    SoundController(EditorState& editor, FileController& files);
     void setBackend(SoundBackend* backend) { backend_ = backend; }
 
     // After a route was loaded: the TrainChannel's combo choice becomes the loaded door-close sound.
@@ -53,7 +54,7 @@ class SoundController : public QObject {
     void play(SoundChannel channel);
     QString firstSelected(const QString& list) const;
 
-    Editor& ed_;
+    EditorState& ed_;
     SoundBackend* backend_ = nullptr;
     TrainSource trainSource_ = TrainSource::SoundList;
     QString trainListItem_;
