@@ -67,7 +67,6 @@ public:
     HelpController& help() { return *help_; }
     // Spreadsheet editing of the tables: ranges, clipboard, rows.
     TableEditing& editing() { return *editing_; }
-    RecoveryKeeper& recovery() { return *recovery_; }
     // The backend the sound preview plays through; the window installs a real one.
     void setSoundBackend(SoundBackend* backend);
 

@@ -33,7 +33,6 @@ public:
     QString dataDir() const { return dataDir_; }
     // Takes the folder in use (the editor's form load): its lock is held from now on.
     void start();
-    bool active() const { return store_ != nullptr; }
 
     // Writes the recovery file now (the timer's work); wait: until it is on disk.
     void write(bool wait = false);
