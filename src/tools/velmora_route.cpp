@@ -8,6 +8,14 @@
 //                                   of the install folder DIR included
 //   velmora-route dump IN           write IN as JSON to standard output (route_dump.h)
 //   velmora-route undump JSON OUT   write the route of a dump as a route file
+//   velmora-route show IN           the route (file or dump) one value a line, as git's textconv
+//   velmora-route diff [--format text|json] A B
+//                                   the differences of two routes (files or dumps) by table, row ID and
+//                                   column; exit 0 equal, 1 different, 2 an error
+//   velmora-route merge [--ours|--theirs] BASE OURS THEIRS -o OUT
+//                                   the three-way merge by cell (route_merge.h); exit 1 on a conflict
+//                                   (OUT then not written unless a preference settles it)
+//   velmora-route git-setup [REPO]  the attributes and config that make git use show and merge
 //   velmora-route --version         the project's version
 //   velmora-route chart IN OUT.svg|OUT.png [--size WxH]
 //                                   draw the route diagram of IN (route_diagram.h), 1600x900 unless
@@ -29,14 +37,19 @@
 #include "routefile/route_check.h"
 #include "routefile/route_dump.h"
 #include "routefile/route_file.h"
+#include "routediff/route_diff.h"
+#include "routediff/route_merge.h"
 #include "platform/console.h"
 #include "velmora_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -79,6 +92,10 @@ int cmdCheck(const QStringList& args);
 int cmdDump(const QStringList& args);
 int cmdUndump(const QStringList& args);
 int cmdChart(const QStringList& args);
+int cmdShow(const QStringList& args);
+int cmdDiff(const QStringList& args);
+int cmdMerge(const QStringList& args);
+int cmdGitSetup(const QStringList& args);
 
 // One command of the tool: its name and arguments for the usage text, and the function that runs it.
 struct Command {
@@ -108,6 +125,25 @@ const QList<Command>& commands() {
          u"limits, special sections along the distance) to OUT; the size defaults to 1600x900 and may be "
          u"200x150 to 8192x8192"_s,
          cmdChart},
+        {u"show"_s, u"IN"_s,
+         u"write the route file or dump IN to standard output one value a line (\"路線データ入力 ID 5「駅間距離」: "
+         u"1350\"), empty values left out: the readable form git diff compares"_s,
+         cmdShow},
+        {u"diff"_s, u"[--format text|json] A B"_s,
+         u"the differences between the routes A and B (route files or dumps) by table, row ID and column "
+         u"caption, rows inserted, deleted and moved as such; exit 0 when equal, 1 when they differ, 2 on an "
+         u"error"_s,
+         cmdDiff},
+        {u"merge"_s, u"[--ours|--theirs] BASE OURS THEIRS -o OUT"_s,
+         u"three-way merge of routes by cell, rows inserted, deleted and moved on one side moving the other "
+         u"side's rows and references; OUT is written as the editor saves (a dump when OURS is one); a "
+         u"conflict is reported with both values and its place, OUT is then not written unless --ours or "
+         u"--theirs settles it, and the exit status is 1; 2 on an error"_s,
+         cmdMerge},
+        {u"git-setup"_s, u"[REPO]"_s,
+         u"make git in REPO (default: the current folder) show route files as readable lines in git diff and "
+         u"merge them with merge: writes .gitattributes and the repository's config and prints both"_s,
+         cmdGitSetup},
     };
     return list;
 }
@@ -289,6 +325,211 @@ int cmdChart(const QStringList& args) {
         report(files[1], 0, 0, u"error"_s, error);
         return kExitRefused;
     }
+    return kExitOk;
+}
+
+// A route from a route file or from its dump (a text starting with "{"), or an error reported.
+struct LoadedRoute {
+    RouteDocument doc;
+    bool dump = false;
+    bool ok = false;
+};
+
+LoadedRoute loadRoute(const QString& path) {
+    LoadedRoute out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        report(path, 0, 0, u"error"_s, fileProblemText(readProblem(path)));
+        return out;
+    }
+    const QByteArray bytes = f.readAll();
+    const QByteArray lead = bytes.left(64).trimmed();
+    if (lead.startsWith('{')) {
+        UndumpResult u = undumpRoute(bytes);
+        if (!u.error.isEmpty()) {
+            report(path, u.line, 0, u"error"_s, u.error);
+            return out;
+        }
+        out.doc = std::move(u.document);
+        out.dump = true;
+    } else {
+        ReadResult r = readRouteFile(bytes);
+        if (r.error) {
+            report(path, *r.error);
+            return out;
+        }
+        out.doc = std::move(r.document);
+    }
+    out.ok = true;
+    return out;
+}
+
+int cmdShow(const QStringList& args) {
+    int rc = 0;
+    if (!expectArguments(u"show"_s, args, 1, &rc)) return rc;
+    const LoadedRoute r = loadRoute(args[0]);
+    if (!r.ok) return kExitRefused;
+    print(stdout, routeLines(r.doc));
+    return std::ferror(stdout) ? kExitRefused : kExitOk;
+}
+
+int cmdDiff(const QStringList& args) {
+    bool json = false;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString format;
+        if (a == u"--format"_s) {
+            if (i + 1 >= args.size()) return usageError(u"diff: --format needs text or json"_s);
+            format = args[++i];
+        } else if (a.startsWith(u"--format="_s)) {
+            format = a.mid(9);
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return usageError(u"diff: unknown option %1"_s.arg(a));
+        } else {
+            files.append(a);
+            continue;
+        }
+        if (format != u"text"_s && format != u"json"_s)
+            return usageError(u"diff: --format takes text or json, not %1"_s.arg(format));
+        json = format == u"json"_s;
+    }
+    if (files.size() != 2) return usageError(u"diff takes 2 argument(s), got %1"_s.arg(files.size()));
+    const LoadedRoute a = loadRoute(files[0]);
+    const LoadedRoute b = loadRoute(files[1]);
+    if (!a.ok || !b.ok) return kExitUsage;
+    const RouteDiff diff = diffRoutes(a.doc, b.doc);
+    if (json) {
+        const QByteArray bytes = diffJson(diff);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    } else {
+        QString text;
+        for (const RouteChange& c : diff.changes)
+            text += c.text() + u'\n';
+        print(stdout, text);
+    }
+    if (std::ferror(stdout)) return kExitUsage;
+    return diff.equal() ? kExitOk : kExitRefused;
+}
+
+int cmdMerge(const QStringList& args) {
+    MergePreference preference = MergePreference::None;
+    QString out;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--ours"_s || a == u"--theirs"_s) {
+            const MergePreference p = a == u"--ours"_s ? MergePreference::Ours : MergePreference::Theirs;
+            if (preference != MergePreference::None && preference != p)
+                return usageError(u"merge: --ours and --theirs exclude each other"_s);
+            preference = p;
+        } else if (a == u"-o"_s || a == u"--output"_s) {
+            if (i + 1 >= args.size()) return usageError(u"merge: -o needs a file"_s);
+            out = args[++i];
+        } else if (a.startsWith(u"--output="_s)) {
+            out = a.mid(9);
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return usageError(u"merge: unknown option %1"_s.arg(a));
+        } else {
+            files.append(a);
+        }
+    }
+    if (files.size() != 3) return usageError(u"merge takes 3 argument(s), got %1"_s.arg(files.size()));
+    if (out.isEmpty()) return usageError(u"merge: -o OUT is required"_s);
+    const LoadedRoute base = loadRoute(files[0]);
+    const LoadedRoute ours = loadRoute(files[1]);
+    const LoadedRoute theirs = loadRoute(files[2]);
+    if (!base.ok || !ours.ok || !theirs.ok) return kExitUsage;
+    const MergeResult m = mergeRoutes(base.doc, ours.doc, theirs.doc, preference);
+    for (const MergeConflict& c : m.conflicts) {
+        const bool settled = m.written();
+        report(out, 0, 0, settled ? u"conflict (%1)"_s.arg(preference == MergePreference::Ours ? u"ours"_s : u"theirs"_s)
+                                  : u"conflict"_s,
+               c.text());
+    }
+    if (!m.written()) {
+        print(stderr, u"%1: not written: %2 conflict(s)\n"_s.arg(out).arg(m.conflicts.size()));
+        return kExitRefused;
+    }
+    if (ours.dump) {
+        const QList<RouteFileError> problems = routeFileProblems(m.merged);
+        for (const RouteFileError& e : problems)
+            report(out, 0, 0, u"error"_s, e.message);
+        if (!problems.isEmpty()) return kExitUsage;
+        QSaveFile f(out);
+        const QByteArray json = dumpRoute(m.merged);
+        if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size() || !f.commit()) {
+            report(out, 0, 0, u"error"_s, fileProblemText(writeProblem(out, json.size())));
+            return kExitUsage;
+        }
+    } else if (save(m.merged, out, out) != kExitOk) {
+        return kExitUsage;
+    }
+    return m.conflicts.isEmpty() ? kExitOk : kExitRefused;
+}
+
+// Runs git with arguments in folder; its standard output, or nullopt with the reason reported.
+std::optional<QString> runGit(const QString& folder, const QStringList& arguments) {
+    QProcess git;
+    git.setWorkingDirectory(folder);
+    git.start(u"git"_s, arguments);
+    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0) {
+        const QString why = QString::fromUtf8(git.readAllStandardError()).trimmed();
+        report(folder, 0, 0, u"error"_s,
+               u"git %1: %2"_s.arg(arguments.join(u' '), why.isEmpty() ? git.errorString() : why));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+}
+
+QString shellQuoted(const QString& text) {
+    QString q = text;
+    q.replace(u"'"_s, u"'\\''"_s);
+    return u"'"_s + q + u"'"_s;
+}
+
+int cmdGitSetup(const QStringList& args) {
+    for (const QString& a : args)
+        if (a.startsWith(u'-') && a.size() > 1) return usageError(u"git-setup: unknown option %1"_s.arg(a));
+    if (args.size() > 1) return usageError(u"git-setup takes at most 1 argument, got %1"_s.arg(args.size()));
+    const QString folder = args.isEmpty() ? QDir::currentPath() : args[0];
+    const std::optional<QString> top = runGit(folder, {u"rev-parse"_s, u"--show-toplevel"_s});
+    if (!top) return kExitRefused;
+    const QString tool = shellQuoted(QDir::fromNativeSeparators(QCoreApplication::applicationFilePath()));
+    const QList<QPair<QString, QString>> config = {
+        {u"diff.velmora-route.textconv"_s, tool + u" show"_s},
+        {u"merge.velmora-route.name"_s, u"VelmoraMaker route merge by cell"_s},
+        {u"merge.velmora-route.driver"_s, tool + u" merge %O %A %B -o %A"_s},
+    };
+    for (const auto& [key, value] : config)
+        if (!runGit(*top, {u"config"_s, u"--local"_s, key, value})) return kExitRefused;
+
+    // Route files are the .csv files; a line already there is left as it is.
+    const QString attributesLine = u"*.csv diff=velmora-route merge=velmora-route"_s;
+    const QString attributesPath = QDir(*top).filePath(u".gitattributes"_s);
+    QByteArray attributes;
+    if (QFile in(attributesPath); in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            report(attributesPath, 0, 0, u"error"_s, fileProblemText(readProblem(attributesPath)));
+            return kExitRefused;
+        }
+        attributes = in.readAll();
+    }
+    const bool present = QString::fromUtf8(attributes).split(u'\n').contains(attributesLine);
+    if (!present) {
+        if (!attributes.isEmpty() && !attributes.endsWith('\n')) attributes += '\n';
+        attributes += attributesLine.toUtf8() + '\n';
+        QSaveFile f(attributesPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(attributes) != attributes.size() || !f.commit()) {
+            report(attributesPath, 0, 0, u"error"_s, fileProblemText(writeProblem(attributesPath, attributes.size())));
+            return kExitRefused;
+        }
+    }
+    QString text = u"%1: %2%3\n"_s.arg(attributesPath, attributesLine, present ? u" (already there)"_s : QString());
+    for (const auto& [key, value] : config)
+        text += u"git config --local %1 %2\n"_s.arg(key, shellQuoted(value));
+    print(stdout, text);
     return kExitOk;
 }
 
