@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(git({u"commit"_s, u"-q"_s, u"-am"_s, u"mine"_s}).exitCode, 0);
         const Run conflict = git({u"merge"_s, u"--no-edit"_s, u"other"_s});
         QVERIFY(conflict.exitCode != 0);
-        QVERIFY2((conflict.out + conflict.err).contains(u"路線データ入力 ID 1「駅間距離」: 元 1350、ours 1500、theirs 1400"_s),
+        QVERIFY2((conflict.out + conflict.err).contains(u"route.csv: conflict: 路線データ入力 ID 1「駅間距離」: 元 1350、ours 1500、theirs 1400"_s),
                  qPrintable(conflict.out + conflict.err));
         QCOMPARE(test::readAll(file), writeRouteFile(route({u"R 1 8=1500"_s, u"S 1 1=島"_s})).bytes);
         QVERIFY(git({u"status"_s, u"--porcelain"_s}).out.contains(u"UU route.csv"_s));

@@ -156,19 +156,21 @@ MergeResult mergeRoutes(const RouteDocument& base, const RouteDocument& ours, co
                 if (p.severity == CheckSeverity::Error) list.append(p);
             return list;
         };
-        const QList<RouteProblem> mergedErrors = errors(merged);
-        if (!mergedErrors.isEmpty() && errors(ours).isEmpty() && errors(theirs).isEmpty())
-            for (const RouteProblem& p : mergedErrors) {
-                MergeConflict c;
-                c.slot = p.slot;
-                c.place = p.slot >= 0 ? valuePlace(p.slot, &merged) : u"路線"_s;
-                c.base = p.slot >= 0 ? slotText(b, p.slot) : QString();
-                c.ours = p.slot >= 0 ? slotText(o, p.slot) : QString();
-                c.theirs = p.slot >= 0 ? slotText(t, p.slot) : QString();
-                c.reason = p.message();
-                c.resolvable = false;
-                result.conflicts.append(c);
-            }
+        // Each check only when the one before left the guarantee standing (a side with an error
+        // has none to keep).
+        const QList<RouteProblem> mergedErrors =
+            errors(ours).isEmpty() && errors(theirs).isEmpty() ? errors(merged) : QList<RouteProblem>();
+        for (const RouteProblem& p : mergedErrors) {
+            MergeConflict c;
+            c.slot = p.slot;
+            c.place = p.slot >= 0 ? valuePlace(p.slot, &merged) : u"路線"_s;
+            c.base = p.slot >= 0 ? slotText(b, p.slot) : QString();
+            c.ours = p.slot >= 0 ? slotText(o, p.slot) : QString();
+            c.theirs = p.slot >= 0 ? slotText(t, p.slot) : QString();
+            c.reason = p.message();
+            c.resolvable = false;
+            result.conflicts.append(c);
+        }
     }
     result.merged = merged;
     return result;

@@ -27,6 +27,14 @@ const std::array<TableUnit, kTableUnits>& tableUnits() {
 
 QString fileCellValue(TableKind kind, int col, const QString& text) {
     if (columnKind(kind, col) != ColumnKind::Whole) return text;
+    // Most number cells already hold their whole value's digits ("0", "1350"): no conversion.
+    if (text.isEmpty()) return u"0"_s;
+    if (text.size() <= 9 && (text.size() == 1 || text.front() != u'0')) {
+        bool digits = true;
+        for (QChar c : text)
+            digits = digits && c >= u'0' && c <= u'9';
+        if (digits) return text;
+    }
     const QString whole = wholeText(text);
     // A number beyond 32 bits has no file value (the writer refuses it): it stays itself.
     return whole.isEmpty() ? u"!"_s + text : whole;

@@ -134,11 +134,12 @@ const QList<Command>& commands() {
          u"caption, rows inserted, deleted and moved as such; exit 0 when equal, 1 when they differ, 2 on an "
          u"error"_s,
          cmdDiff},
-        {u"merge"_s, u"[--ours|--theirs] BASE OURS THEIRS -o OUT"_s,
+        {u"merge"_s, u"[--ours|--theirs] [--label NAME] BASE OURS THEIRS -o OUT"_s,
          u"three-way merge of routes by cell, rows inserted, deleted and moved on one side moving the other "
          u"side's rows and references; OUT is written as the editor saves (a dump when OURS is one); a "
          u"conflict is reported with both values and its place, OUT is then not written unless --ours or "
-         u"--theirs settles it, and the exit status is 1; 2 on an error"_s,
+         u"--theirs settles it, and the exit status is 1; 2 on an error; --label names the file in the reports "
+         u"(git's %P)"_s,
          cmdMerge},
         {u"git-setup"_s, u"[REPO]"_s,
          u"make git in REPO (default: the current folder) show route files as readable lines in git diff and "
@@ -415,7 +416,7 @@ int cmdDiff(const QStringList& args) {
 
 int cmdMerge(const QStringList& args) {
     MergePreference preference = MergePreference::None;
-    QString out;
+    QString out, label;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -429,6 +430,9 @@ int cmdMerge(const QStringList& args) {
             out = args[++i];
         } else if (a.startsWith(u"--output="_s)) {
             out = a.mid(9);
+        } else if (a == u"--label"_s) {
+            if (i + 1 >= args.size()) return usageError(u"merge: --label needs a name"_s);
+            label = args[++i];
         } else if (a.startsWith(u'-') && a.size() > 1) {
             return usageError(u"merge: unknown option %1"_s.arg(a));
         } else {
@@ -442,14 +446,16 @@ int cmdMerge(const QStringList& args) {
     const LoadedRoute theirs = loadRoute(files[2]);
     if (!base.ok || !ours.ok || !theirs.ok) return kExitUsage;
     const MergeResult m = mergeRoutes(base.doc, ours.doc, theirs.doc, preference);
+    // git hands the driver temporary files: the conflicts are told by the file's own name.
+    if (label.isEmpty()) label = out;
     for (const MergeConflict& c : m.conflicts) {
         const bool settled = m.written();
-        report(out, 0, 0, settled ? u"conflict (%1)"_s.arg(preference == MergePreference::Ours ? u"ours"_s : u"theirs"_s)
+        report(label, 0, 0, settled ? u"conflict (%1)"_s.arg(preference == MergePreference::Ours ? u"ours"_s : u"theirs"_s)
                                   : u"conflict"_s,
                c.text());
     }
     if (!m.written()) {
-        print(stderr, u"%1: not written: %2 conflict(s)\n"_s.arg(out).arg(m.conflicts.size()));
+        print(stderr, u"%1: not written: %2 conflict(s)\n"_s.arg(label).arg(m.conflicts.size()));
         return kExitRefused;
     }
     if (ours.dump) {
@@ -500,7 +506,7 @@ int cmdGitSetup(const QStringList& args) {
     const QList<QPair<QString, QString>> config = {
         {u"diff.velmora-route.textconv"_s, tool + u" show"_s},
         {u"merge.velmora-route.name"_s, u"VelmoraMaker route merge by cell"_s},
-        {u"merge.velmora-route.driver"_s, tool + u" merge %O %A %B -o %A"_s},
+        {u"merge.velmora-route.driver"_s, tool + u" merge --label %P %O %A %B -o %A"_s},
     };
     for (const auto& [key, value] : config)
         if (!runGit(*top, {u"config"_s, u"--local"_s, key, value})) return kExitRefused;
@@ -528,7 +534,7 @@ int cmdGitSetup(const QStringList& args) {
     }
     QString text = u"%1: %2%3\n"_s.arg(attributesPath, attributesLine, present ? u" (already there)"_s : QString());
     for (const auto& [key, value] : config)
-        text += u"git config --local %1 %2\n"_s.arg(key, shellQuoted(value));
+        text += u"git config --local: %1 = %2\n"_s.arg(key, value);
     print(stdout, text);
     return kExitOk;
 }
