@@ -102,6 +102,10 @@ class EditingTest : public QObject {
     void fullTableRoundTrip();
     void referencesFollowRows_data();
     void referencesFollowRows();
+    void sectionColumnsFollowRouteRows_data();
+    void sectionColumnsFollowRouteRows();
+    void pasteRefusedWhereverTheTextStands_data();
+    void pasteRefusedWhereverTheTextStands();
 };
 
 void EditingTest::clipboardTexts_data() {
@@ -240,6 +244,179 @@ void EditingTest::referencesFollowRows() {
                     }
             }
     }
+}
+
+// Every oncoming table holds one column per route-data row (its sections "1" to "36", columns 9 to
+// 44): a route row inserted, deleted or moved takes that column along in each of the nine tables,
+// its header (the station name a load put there) and the current cell standing on it too. Each row
+// of the table puts the current cell on one oncoming table (and, for an insert, a value in that
+// table's last section, which refuses it); all nine hold data in every row. Where a section goes is
+// counted here by plain arithmetic, not by the editor's row maps.
+void EditingTest::sectionColumnsFollowRouteRows_data() {
+    QTest::addColumn<int>("table"); // the oncoming table whose current cell stands on a section
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("at");
+    const std::pair<const char*, int> ops[] = {{"insert", 1}, {"insert", 20}, {"delete", 1},
+                                                {"delete", 36}, {"up", 36}, {"down", 1}};
+    for (int k = 0; k < 9; ++k)
+        for (const auto& [op, at] : ops)
+            QTest::newRow(qPrintable(u"oncoming %1, %2 route row %3"_s.arg(k).arg(QLatin1String(op)).arg(at)))
+                << k << QString::fromLatin1(op) << at;
+}
+
+void EditingTest::sectionColumnsFollowRouteRows() {
+    QFETCH(int, table);
+    QFETCH(QString, op);
+    QFETCH(int, at);
+    StartedEditor s;
+    Editor& ed = s.editor();
+    // The section that stands at position p after the operation: its old number, 0 for a new one.
+    auto source = [&](int p) {
+        if (op == u"insert") return p < at ? p : (p == at ? 0 : p - 1);
+        if (op == u"delete") return p < at ? p : (p == 36 ? 0 : p + 1);
+        const int other = op == u"up" ? at - 1 : at + 1;
+        return p == at ? other : (p == other ? at : p);
+    };
+    auto cellText = [](int k, int row, int section) { return u"%1:%2:%3"_s.arg(k).arg(row).arg(section); };
+    // An insert pushes section 36 out: it must be empty, as the insert asks.
+    const int filled = op == u"insert" ? 35 : 36;
+    for (int k = 0; k < 9; ++k) {
+        Table& o = ed.document().oncoming[size_t(k)];
+        for (int sec = 1; sec <= filled; ++sec) {
+            o.setCell(0, 8 + sec, u"駅%1"_s.arg(sec));
+            for (int r = 1; r <= 10; ++r)
+                o.setCell(r, 8 + sec, cellText(k, r, sec));
+        }
+    }
+    // The current cell on a section that moves (a deleted one: the one after it).
+    int onSection = op == u"delete" ? (at < 36 ? at + 1 : 35) : at;
+    ed.document().oncoming[size_t(table)].setCurrent(4, 8 + onSection);
+    ed.entry().oncomingPickColumn = 8 + onSection;
+    const QList<Table> before(ed.document().oncoming.begin(), ed.document().oncoming.end());
+
+    GridControl& grid = ed.gridOf(TableKind::RouteData);
+    TableEditing& e = ed.editing();
+    if (op == u"insert") {
+        // Section 36 of this table not empty: the insert would push it out, and is refused.
+        Table& o = ed.document().oncoming[size_t(table)];
+        o.setCell(10, 44, u"停車"_s);
+        QVERIFY(!e.insertRow(grid, at));
+        QCOMPARE(o.cell(10, 44), u"停車"_s);
+        QCOMPARE(o.cell(10, 8 + at), cellText(table, 10, at));
+        o.setCell(10, 44, QString());
+    }
+    const bool done = op == u"insert" ? e.insertRow(grid, at)
+                      : op == u"delete" ? e.deleteRow(grid, at)
+                                        : e.moveRow(grid, at, op == u"up" ? -1 : 1);
+    QVERIFY(done);
+
+    for (int k = 0; k < 9; ++k) {
+        const Table& o = ed.document().oncoming[size_t(k)];
+        for (int p = 1; p <= 36; ++p) {
+            const int from = source(p);
+            const bool data = from >= 1 && from <= filled;
+            const QString where = u"oncoming %1, section column %2"_s.arg(k).arg(p);
+            QVERIFY2(o.cell(0, 8 + p) == (data ? u"駅%1"_s.arg(from) : QString::number(p)),
+                     qPrintable(where + u" header "_s + o.cell(0, 8 + p)));
+            for (int r = 1; r <= 10; ++r)
+                QVERIFY2(o.cell(r, 8 + p) == (data ? cellText(k, r, from) : QString()),
+                         qPrintable(where + u" row %1: "_s.arg(r) + o.cell(r, 8 + p)));
+        }
+    }
+    int followed = 1;
+    while (source(followed) != onSection)
+        ++followed;
+    const Table& current = ed.document().oncoming[size_t(table)];
+    QCOMPARE(current.row(), 4);
+    QCOMPARE(current.col(), 8 + followed);
+    QCOMPARE(ed.entry().oncomingPickColumn, 8 + followed);
+
+    // One step: undo gives every table back.
+    ed.undo();
+    for (int k = 0; k < 9; ++k)
+        for (int sec = 1; sec <= 36; ++sec)
+            for (int r = 0; r <= 10; ++r)
+                QCOMPARE(ed.document().oncoming[size_t(k)].cell(r, 8 + sec), before[k].cell(r, 8 + sec));
+}
+
+// A paste holding a text the route file cannot store is refused whole, naming the cell of the first
+// such text in reading order, wherever it stands in its row: first, after filled cells, after empty
+// ones ("\t😀"), last; in the block's first row or its last. Into two places: the last four section
+// columns of the last rows of the last oncoming table, and four text columns of the route data.
+void EditingTest::pasteRefusedWhereverTheTextStands_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("message");
+    struct Target {
+        const char* grid;
+        int top, left;
+        QString place; // %1 the row's ID, %2 the column's header (a section without a station: 駅N)
+        QStringList headers;
+    };
+    const Target targets[] = {
+        {"MSFlexGrid1(8)", 9, 41, u"対向併走車「追越車」ID %1 の「%2」"_s, {u"駅33"_s, u"駅34"_s, u"駅35"_s, u"駅36"_s}},
+        {"MSFlexGrid5", 35, 11, u"路線データ入力 ID %1 の「%2」"_s, {u"駅型"_s, u"追越"_s, u"待機"_s, u"開閉"_s}},
+    };
+    auto block = [](const QList<QStringList>& rows) {
+        QString text;
+        for (const QStringList& r : rows)
+            text += r.join(u'\t') + u"\r\n"_s;
+        return text;
+    };
+    for (const Target& t : targets) {
+        // The route data's IDs start at 0.
+        auto idOf = [&](int blockRow) { return qstrcmp(t.grid, "MSFlexGrid5") == 0 ? t.top + blockRow - 1 : t.top + blockRow; };
+        auto unencodable = [&](int row, int pos, const QString& shown, const QString& code) {
+            return t.place.arg(idOf(row)).arg(t.headers[pos]) +
+                   u"に Shift-JIS で保存できない文字「%1」（%2）があります"_s.arg(shown, code);
+        };
+        for (int row = 0; row < 2; ++row)
+            for (int pos = 0; pos < 4; ++pos)
+                for (bool emptyBefore : {false, true}) {
+                    if (pos == 0 && emptyBefore) continue;
+                    QList<QStringList> rows(2, QStringList(4, u"停車"_s));
+                    for (int c = 0; c < pos && emptyBefore; ++c)
+                        rows[row][c] = QString();
+                    rows[row][pos] = u"😀"_s;
+                    QTest::newRow(qPrintable(u"%1 block row %2 cell %3%4"_s.arg(QLatin1String(t.grid)).arg(row).arg(pos).arg(
+                                      emptyBefore ? u" after empty cells"_s : QString())))
+                        << QString::fromLatin1(t.grid) << t.top << t.left << block(rows)
+                        << unencodable(row, pos, u"😀"_s, u"U+1F600"_s);
+                }
+        // The first in reading order is named: a later row's first cell comes after an earlier
+        // row's last.
+        QTest::newRow(qPrintable(u"%1 two texts, the first row's last named"_s.arg(QLatin1String(t.grid))))
+            << QString::fromLatin1(t.grid) << t.top << t.left
+            << block({{QString(), QString(), QString(), u"¥"_s}, {u"😀"_s, QString(), QString(), QString()}})
+            << unencodable(0, 3, u"¥"_s, u"U+00A5"_s);
+        QTest::newRow(qPrintable(u"%1 a quote after an empty cell"_s.arg(QLatin1String(t.grid))))
+            << QString::fromLatin1(t.grid) << t.top << t.left
+            << block({{u"停車"_s, u"停車"_s, u"停車"_s, u"停車"_s}, {u"停車"_s, QString(), u"x\"y"_s, u"停車"_s}})
+            << t.place.arg(idOf(1)).arg(t.headers[2]) + u"に保存できない文字「\"」があります"_s;
+    }
+}
+
+void EditingTest::pasteRefusedWhereverTheTextStands() {
+    QFETCH(QString, grid);
+    QFETCH(int, top);
+    QFETCH(int, left);
+    QFETCH(QString, clip);
+    QFETCH(QString, message);
+    auto escaped = [](QString t) {
+        return t.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s).replace(u'\t', u"\\t"_s).replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s);
+    };
+    // The block's cells hold a mark first, so that a cell written shows.
+    QString script = u"clipboard \"前\"\nselect %1 %2 %3 %4 %5\npaste\nclipboard \"%6\"\nselect %1 %2 %3 %2 %3\npaste\n"_s
+                         .arg(grid).arg(top).arg(left).arg(top + 1).arg(left + 3).arg(escaped(clip));
+    QString expected = u"MSG ERROR exclamation "_s + message + u'\n';
+    for (int r = top; r <= top + 1; ++r)
+        for (int c = left; c <= left + 3; ++c) {
+            script += u"print %1 %2 %3\n"_s.arg(grid).arg(r).arg(c);
+            expected += u"%1(%2,%3): \"前\"\n"_s.arg(grid).arg(r).arg(c);
+        }
+    QCOMPARE(ScriptRunner::runToString(QString(), script), expected);
 }
 
 QTEST_GUILESS_MAIN(EditingTest)

@@ -11,6 +11,7 @@
 
 #include "editor/editor.h"
 #include "editor/files/file_controller.h"
+#include "editor/overview/overview_model.h"
 #include "editor/state/controls.h"
 #include "fault_route.h"
 #include "recording_ui.h"
@@ -103,6 +104,7 @@ class TestFaultKinds : public QObject {
     void shortTexts_data();
     void shortTexts();
     void changeAfterASaveIsAsked();
+    void everyChoiceColumnStandsAtItsPlace();
 
   private:
     QTemporaryDir dir_;
@@ -414,6 +416,90 @@ void TestFaultKinds::changeAfterASaveIsAsked() {
     QVERIFY(otherProgram(u"最後の変更"_s, false));
     QTRY_COMPARE(ui.asked.size(), 4);
     QTRY_COMPARE(name.text(), u"最後の変更"_s);
+}
+
+// Every column whose values come from a choice list, in every table (all nine oncoming tables): a
+// value not in its list is reported at its own line and field, the panel names its table, row ID
+// and column header, its message names that header, and the jump to it makes that very cell
+// current. Each bad value names the cell it was put in, so that each problem is matched to its
+// place by its text; the places are counted from the file layout here (line 33 + 12k + r for row r
+// of oncoming table k, 142 + r track, 173 + r near scenery, 279 + r route data; field = column).
+void TestFaultKinds::everyChoiceColumnStandsAtItsPlace() {
+    struct Cell {
+        TableKind table;
+        int oncoming, row, col;
+        QString tableName, header;
+        int line;
+    };
+    const QStringList captions = {u"対向車1"_s, u"併走車1"_s, u"対向車2"_s, u"併走車2"_s, u"本線対向車"_s,
+                                  u"対向車3"_s, u"併走車3"_s, u"退避車(単線用)"_s, u"追越車"_s};
+    // The route's three stations head the oncoming tables' first three section columns.
+    const QStringList stations = {u"始発"_s, u"中間"_s, u"終点"_s};
+    QList<Cell> cells;
+    int spread = 0; // walks the rows, so that first and last rows are among them
+    auto rowOf = [&](int rows) { return 1 + (spread++ * 7) % rows; };
+    for (int k = 0; k < 9; ++k) {
+        const QString name = u"対向併走車「%1」"_s.arg(captions[k]);
+        cells.append({TableKind::Oncoming, k, 0, 4, name, u"ダイヤ"_s, 0});
+        cells.append({TableKind::Oncoming, k, 0, 5, name, u"本数"_s, 0});
+        for (int c = 9; c <= 44; ++c)
+            cells.append({TableKind::Oncoming, k, 0, c, name, c - 8 <= 3 ? stations[c - 9] : QString::number(c - 8), 0});
+    }
+    cells.append({TableKind::Track, 0, 0, 7, u"線路初期設定"_s, u"踏切"_s, 0});
+    cells.append({TableKind::NearScenery, 0, 0, 2, u"近景初期設定"_s, u"トンネル"_s, 0});
+    const std::pair<int, const char16_t*> routeColumns[] = {{9, u"停通"}, {11, u"駅型"}, {12, u"追越"}, {13, u"待機"},
+                                                            {14, u"開閉"}, {17, u"勾配1"}, {20, u"勾配2"},
+                                                            {23, u"勾配3"}, {26, u"勾配4"}};
+    for (const auto& [c, header] : routeColumns)
+        cells.append({TableKind::RouteData, 0, 0, c, u"路線データ入力"_s, QString::fromUtf16(header), 0});
+    RouteDocument doc = cleanRoute();
+    QHash<QString, int> byText;
+    for (int i = 0; i < cells.size(); ++i) {
+        Cell& c = cells[i];
+        switch (c.table) {
+        case TableKind::Oncoming: c.row = rowOf(10); c.line = 33 + 12 * c.oncoming + c.row; break;
+        case TableKind::Track: c.row = 15; c.line = 142 + c.row; break;
+        case TableKind::NearScenery: c.row = 50; c.line = 173 + c.row; break;
+        default: c.row = rowOf(36); c.line = 279 + c.row; break;
+        }
+        const QString text = u"bad%1"_s.arg(i);
+        doc.table(c.table, c.oncoming).setCell(c.row, c.col, text);
+        byText.insert(text, i);
+    }
+
+    test::RecordingUi ui;
+    Editor ed(ui, root_);
+    ed.formLoad();
+    ed.files().apply(doc);
+    OverviewModel model(ed, ed.history(), ed.assets(), ed.navigation());
+    model.checkNow();
+    QSet<int> seen;
+    for (int p = 0; p < model.problems().size(); ++p) {
+        const RouteProblem& problem = model.problems()[p];
+        if (problem.kind != CheckKind::NotInList) continue;
+        QVERIFY2(byText.contains(problem.text), qPrintable(problem.message()));
+        const int i = byText.value(problem.text);
+        const Cell& c = cells[i];
+        QVERIFY2(!seen.contains(i), qPrintable(problem.message()));
+        seen.insert(i);
+        const QString what = u"%1 row %2 column %3"_s.arg(c.tableName).arg(c.row).arg(c.col);
+        QCOMPARE(u"%1:%2"_s.arg(problem.line).arg(problem.field), u"%1:%2"_s.arg(c.line).arg(c.col));
+        const ProblemPlace place = OverviewModel::placeOf(problem, model.document());
+        QCOMPARE(place.table, c.tableName);
+        QCOMPARE(place.rowId, QString::number(c.table == TableKind::RouteData ? c.row - 1 : c.row));
+        QVERIFY2(place.column == c.header, qPrintable(what + u": "_s + place.column));
+        // A message names a section without a station as 駅N.
+        const bool unnamedSection = c.table == TableKind::Oncoming && c.col >= 12;
+        const QString named = unnamedSection ? u"駅"_s + c.header : c.header;
+        QVERIFY2(problem.message().contains(u"「"_s + named + u"」"_s), qPrintable(what + u": "_s + problem.message()));
+        QVERIFY(model.gotoProblem(p));
+        const Table& t = ed.gridOf(c.table, c.oncoming).table();
+        QVERIFY2(t.row() == c.row && t.col() == c.col,
+                 qPrintable(what + u": the jump went to %1,%2"_s.arg(t.row()).arg(t.col())));
+        if (c.table == TableKind::Oncoming) QCOMPARE(ed.entry().currentOncoming, c.oncoming);
+    }
+    // Every planted value was reported, once.
+    QCOMPARE(seen.size(), cells.size());
 }
 
 QTEST_GUILESS_MAIN(TestFaultKinds)

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -307,6 +308,88 @@ private slots:
         QFETCH(QString, rules);
         QFETCH(QString, report);
         QCOMPARE(checkRules(parseRules(rules)), QStringList{report});
+    }
+
+    // The scan of the tree reads headers, sources and included fragments, in folders at any depth:
+    // an include out of place in each is reported.
+    void treeScanReadsEverySourceKind() {
+        QTemporaryDir src;
+        QVERIFY(src.isValid());
+        const QStringList names = {u"document/table.h"_s, u"document/table.cpp"_s, u"document/rows.inc"_s,
+                                   u"editor/state/state.h"_s};
+        for (const QString& name : names) {
+            QVERIFY(QDir(src.path()).mkpath(QFileInfo(name).path()));
+            QFile f(src.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#pragma once\n#include \"gui/window.h\"\n");
+        }
+        const QStringList problems = checkIncludes(parseRules(kSmallRules), sourceTree(src.path()));
+        QCOMPARE(problems.size(), names.size());
+        for (const QString& name : names)
+            QVERIFY2(!problems.filter(u"src/%1:2: includes \"gui/window.h\""_s.arg(name)).isEmpty(),
+                     qPrintable(name + u'\n' + problems.join(u'\n')));
+    }
+
+    // The picture of the floors in docs/ARCHITECTURE.md, read as the rules it draws: one box a floor
+    // in their order, each folder in the box of its floor, and an arrow for each entry of its line
+    // ("@floor" to the floor's box, "folder/*" to each folder under it), none other.
+    void pictureShowsTheRules() {
+#ifdef Q_OS_WIN
+        QSKIP("the tree is the same on every system; the Linux build reads it");
+#endif
+        const QString src = QStringLiteral(VELMORA_SOURCE_DIR);
+        const Rules rules = parseRules(readText(src + u"/include_rules"_s));
+        const QString doc = readText(src + u"/../docs/ARCHITECTURE.md"_s);
+        const qsizetype start = doc.indexOf(u"```mermaid\n"_s);
+        QVERIFY(start >= 0);
+        const qsizetype end = doc.indexOf(u"```"_s, start + 11);
+        QVERIFY(end > start);
+        static const QRegularExpression subgraph(uR"re(^\s*subgraph (\w+)\["([^"]*)"\]$)re"_s);
+        static const QRegularExpression node(uR"re(^\s*(\w+)\["([^"]*)"\]$)re"_s);
+        static const QRegularExpression arrow(uR"re(^\s*(\w+) --> (\w+)$)re"_s);
+        QStringList floors;
+        QHash<QString, QString> nameOf;    // node id -> folder, or "@floor" for a floor's box
+        QHash<QString, QString> floorOf;   // folder -> the floor whose box holds it
+        QStringList arrows;
+        QString inFloor;
+        for (const QString& line : doc.mid(start + 11, end - start - 11).split(u'\n', Qt::SkipEmptyParts)) {
+            if (const auto m = subgraph.match(line); m.hasMatch()) {
+                floors << m.captured(2);
+                nameOf.insert(m.captured(1), u'@' + m.captured(2));
+                inFloor = m.captured(2);
+            } else if (line.trimmed() == u"end"_s) {
+                inFloor.clear();
+            } else if (const auto n = node.match(line); n.hasMatch()) {
+                QVERIFY2(!inFloor.isEmpty(), qPrintable(line));
+                QVERIFY2(!floorOf.contains(n.captured(2)), qPrintable(u"drawn twice: "_s + line));
+                nameOf.insert(n.captured(1), n.captured(2));
+                floorOf.insert(n.captured(2), inFloor);
+            } else if (const auto a = arrow.match(line); a.hasMatch()) {
+                QVERIFY2(nameOf.contains(a.captured(1)) && nameOf.contains(a.captured(2)), qPrintable(line));
+                arrows << nameOf.value(a.captured(1)) + u" -> "_s + nameOf.value(a.captured(2));
+            } else {
+                QVERIFY2(line.startsWith(u"flowchart"_s), qPrintable(u"not read: "_s + line));
+            }
+        }
+        QCOMPARE(floors, rules.floors);
+        QHash<QString, QString> ruleFloors;
+        QStringList ruleArrows;
+        for (auto it = rules.uses.cbegin(); it != rules.uses.cend(); ++it) {
+            ruleFloors.insert(it.key(), rules.floors[rules.floorOf.value(it.key())]);
+            for (const QString& entry : it.value()) {
+                if (entry.startsWith(u'@')) {
+                    ruleArrows << it.key() + u" -> "_s + entry;
+                    continue;
+                }
+                for (const QString& f : foldersOf(rules, entry))
+                    ruleArrows << it.key() + u" -> "_s + f;
+            }
+        }
+        QCOMPARE(floorOf, ruleFloors);
+        arrows.sort();
+        ruleArrows.sort();
+        ruleArrows.removeDuplicates();
+        QCOMPARE(arrows, ruleArrows);
     }
 };
 

@@ -841,6 +841,56 @@ class TestOverview : public QObject {
         QVERIFY(row - t.topRow() < 33);
     }
 
+    // A jump to a route-data column on either side of each border between the input boxes' panels
+    // shows that column's own panel (and hides the others), and a column typed into a box readies
+    // the box that writes it: what is typed lands in the cell jumped to. The panel of each column
+    // is read off the window's layout of the boxes, written out here.
+    void gotoBorderColumnReadiesItsOwnPanel_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("panel"); // Picture4(panel)
+        QTest::addColumn<QString>("box"); // empty: the column is filled from a list
+        QTest::newRow("14 開閉") << 14 << 0 << QString();
+        QTest::newRow("15 主線路No") << 15 << 1 << QString();
+        QTest::newRow("27 勾配値4") << 27 << 1 << u"Text14(3)"_s;
+        QTest::newRow("28 特殊線路1No") << 28 << 1 << QString();
+        QTest::newRow("39 特線4区間終") << 39 << 1 << u"Text18(1)"_s;
+        QTest::newRow("40 主近景１No") << 40 << 2 << QString();
+        QTest::newRow("41 主近景２No") << 41 << 2 << QString();
+        QTest::newRow("42 特殊近景1aNo") << 42 << 2 << QString();
+        QTest::newRow("57 特近4区間終") << 57 << 2 << u"Text19(7)"_s;
+        QTest::newRow("58 主遠景１No") << 58 << 3 << QString();
+        QTest::newRow("59 主遠景２No") << 59 << 3 << QString();
+        QTest::newRow("60 特殊遠景1aNo") << 60 << 3 << QString();
+        QTest::newRow("75 特遠4区間終") << 75 << 3 << u"Text4(7)"_s;
+        QTest::newRow("76 発車ベルOn") << 76 << 4 << QString();
+    }
+
+    void gotoBorderColumnReadiesItsOwnPanel() {
+        QFETCH(int, col);
+        QFETCH(int, panel);
+        QFETCH(QString, box);
+        ScriptRunner runner(dir_.path());
+        Editor& ed = runner.editor();
+        ed.formLoad();
+        OverviewModel model(ed, ed.history(), ed.assets(), ed.navigation());
+        // The section below row 5 is 1000 m long, so that a distance typed there stands.
+        ed.document().routeData.setCell(6, 8, u"1000"_s);
+        // Coming from the speed-limit panel, whose box has the focus.
+        model.gotoCell(TableKind::RouteData, 0, 5, 78);
+        QCOMPARE(ed.focus(), u"Text21"_s);
+        model.gotoCell(TableKind::RouteData, 0, 5, col);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(ed.picture(Editor::element(u"Picture4"_s, i)).left() == (i == panel ? 232 : 950),
+                     qPrintable(u"Picture4(%1) at %2"_s.arg(i).arg(ed.picture(Editor::element(u"Picture4"_s, i)).left())));
+        const Table& t = ed.gridOf(TableKind::RouteData).table();
+        QCOMPARE(t.row(), 5);
+        QCOMPARE(t.col(), col);
+        if (box.isEmpty()) return;
+        QCOMPARE(ed.focus(), box);
+        ed.textBox(box).setText(u"12"_s);
+        QCOMPARE(t.cell(5, col), u"12"_s);
+    }
+
   private:
     QTemporaryDir dir_;
 };
