@@ -1,8 +1,11 @@
 #include "routefile/file_problem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,7 +46,67 @@ bool readOnlyMarked([[maybe_unused]] const QString& path) {
 // own records.
 constexpr qint64 kSpareBytes = 64 * 1024;
 
+// The longest name one folder entry may have, on NTFS and on the usual Linux file systems alike
+// (there counted in bytes of the name's local encoding).
+constexpr qsizetype kLongestName = 255;
+
+bool nameTooLong(const QString& path) {
+    for (const QString& part : QDir::fromNativeSeparators(path).split(u'/', Qt::SkipEmptyParts)) {
+#ifdef Q_OS_WIN
+        if (part.size() > kLongestName) return true;
+#else
+        if (QFile::encodeName(part).size() > kLongestName) return true;
+#endif
+    }
+    return false;
+}
+
+#ifdef Q_OS_WIN
+// Opens the file for writing as a save does (replacing it needs the right to delete it too), or
+// creates it when it does not exist (removed again at once): the system's error code of that open,
+// 0 when it succeeds.
+DWORD windowsWriteError(const QString& path) {
+    // The long form of the path, as Qt opens files: no limit of 260 characters.
+    const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const std::wstring name = (native.startsWith(u"\\\\"_s) ? u"\\\\?\\UNC\\"_s + native.mid(2)
+                                                         : u"\\\\?\\"_s + native).toStdWString();
+    const bool exists = QFileInfo::exists(path);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | (exists ? DELETE : 0),
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           exists ? OPEN_EXISTING : CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | (exists ? 0 : FILE_FLAG_DELETE_ON_CLOSE), nullptr);
+    if (h == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(h);
+    return 0;
+}
+#endif
+
 } // namespace
+
+FileProblem problemOfWindowsError(quint32 code) {
+    switch (code) {
+    case 2:    // ERROR_FILE_NOT_FOUND
+        return FileProblem::NotFound;
+    case 3:    // ERROR_PATH_NOT_FOUND
+        return FileProblem::FolderNotFound;
+    case 5:    // ERROR_ACCESS_DENIED
+    case 19:   // ERROR_WRITE_PROTECT
+        return FileProblem::NoPermission;
+    case 32:   // ERROR_SHARING_VIOLATION
+    case 33:   // ERROR_LOCK_VIOLATION
+    case 1224: // ERROR_USER_MAPPED_FILE
+        return FileProblem::InUse;
+    case 39:   // ERROR_HANDLE_DISK_FULL
+    case 112:  // ERROR_DISK_FULL
+    case 1295: // ERROR_DISK_QUOTA_EXCEEDED
+        return FileProblem::DiskFull;
+    case 111:  // ERROR_BUFFER_OVERFLOW (a file name too long)
+    case 206:  // ERROR_FILENAME_EXCED_RANGE
+        return FileProblem::PathTooLong;
+    default:
+        return FileProblem::Other;
+    }
+}
 
 QString fileProblemText(FileProblem problem) {
     switch (problem) {
@@ -55,6 +118,10 @@ QString fileProblemText(FileProblem problem) {
         return u"アクセスが許可されていません"_s;
     case FileProblem::DiskFull:
         return u"ディスクの空き容量が足りません"_s;
+    case FileProblem::InUse:
+        return u"ほかのプログラムがこのファイルを使っています。そのプログラムで閉じてから保存してください"_s;
+    case FileProblem::PathTooLong:
+        return u"ファイル名かフォルダ名が長すぎます"_s;
     case FileProblem::IsFolder:
         return u"ファイルではなくフォルダです"_s;
     case FileProblem::NotAFile:
@@ -77,11 +144,16 @@ FileProblem readProblem(const QString& path) {
 
 FileProblem writeProblem(const QString& path, qint64 bytesNeeded) {
     [[maybe_unused]] const PermissionLookup lookup;
+    if (nameTooLong(path)) return FileProblem::PathTooLong;
     const QFileInfo info(path);
     if (info.isDir()) return FileProblem::IsFolder;
     if (info.exists() && !info.isFile()) return FileProblem::NotAFile;
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir()) return FileProblem::FolderNotFound;
+#ifdef Q_OS_WIN
+    // Another program's handle that shares no writing is seen only by opening the file.
+    if (const FileProblem p = problemOfWindowsError(windowsWriteError(path)); p != FileProblem::Other) return p;
+#endif
     const QStorageInfo disk(folder.absoluteFilePath());
     if (!folder.isWritable() || (info.exists() && !info.isWritable()) || readOnlyMarked(path) ||
         (disk.isValid() && disk.isReadOnly()))
