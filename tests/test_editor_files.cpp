@@ -137,7 +137,7 @@ private slots:
             if (!mountPoint.isEmpty()) QProcess::execute(u"umount"_s, {mountPoint});
         });
         // A small file system of its own: read-only, or too small for a whole route.
-        auto mountSmall = [&](const QString& options) {
+        [[maybe_unused]] auto mountSmall = [&](const QString& options) {
             const QString dir = tmp.filePath(u"small"_s);
             if (!QDir().mkpath(dir) ||
                 QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, options, u"tmpfs"_s, dir}) != 0)

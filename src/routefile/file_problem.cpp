@@ -50,6 +50,8 @@ constexpr qint64 kSpareBytes = 64 * 1024;
 // (there counted in bytes of the name's local encoding).
 constexpr qsizetype kLongestName = 255;
 
+} // namespace
+
 bool nameTooLong(const QString& path) {
     for (const QString& part : QDir::fromNativeSeparators(path).split(u'/', Qt::SkipEmptyParts)) {
 #ifdef Q_OS_WIN
@@ -61,23 +63,42 @@ bool nameTooLong(const QString& path) {
     return false;
 }
 
+namespace {
+
 #ifdef Q_OS_WIN
-// Opens the file for writing as a save does (replacing it needs the right to delete it too), or
-// creates it when it does not exist (removed again at once): the system's error code of that open,
-// 0 when it succeeds.
-DWORD windowsWriteError(const QString& path) {
-    // The long form of the path, as Qt opens files: no limit of 260 characters.
+// The long form of a path, as Qt opens files: no limit of 260 characters.
+std::wstring longForm(const QString& path) {
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const std::wstring name = (native.startsWith(u"\\\\"_s) ? u"\\\\?\\UNC\\"_s + native.mid(2)
-                                                         : u"\\\\?\\"_s + native).toStdWString();
-    const bool exists = QFileInfo::exists(path);
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE | (exists ? DELETE : 0),
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           exists ? OPEN_EXISTING : CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | (exists ? 0 : FILE_FLAG_DELETE_ON_CLOSE), nullptr);
+    return (native.startsWith(u"\\\\"_s) ? u"\\\\?\\UNC\\"_s + native.mid(2) : u"\\\\?\\"_s + native).toStdWString();
+}
+
+// Tries what a save does, without touching the file: opens it for writing and for replacing (which
+// needs the right to delete it), and writes bytesNeeded bytes into a new file beside it that goes
+// again when closed. The system's error code of the first step that fails, 0 when all succeed.
+DWORD windowsWriteError(const QString& path, qint64 bytesNeeded) {
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    if (QFileInfo::exists(path)) {
+        HANDLE h = CreateFileW(longForm(path).c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return GetLastError();
+        CloseHandle(h);
+    }
+    const QString probe = QFileInfo(path).absolutePath() + u"/~velmora-probe-%1.tmp"_s.arg(GetCurrentProcessId());
+    HANDLE h = CreateFileW(longForm(probe).c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return GetLastError();
+    DWORD error = 0;
+    const std::string block(64 * 1024, '\0');
+    for (qint64 left = bytesNeeded; left > 0 && error == 0;) {
+        const DWORD n = DWORD(qMin<qint64>(left, qint64(block.size())));
+        DWORD written = 0;
+        if (!WriteFile(h, block.data(), n, &written, nullptr) || written != n)
+            error = GetLastError() ? GetLastError() : ERROR_DISK_FULL;
+        left -= n;
+    }
+    if (error == 0 && !FlushFileBuffers(h)) error = GetLastError();
     CloseHandle(h);
-    return 0;
+    return error;
 }
 #endif
 
@@ -152,7 +173,8 @@ FileProblem writeProblem(const QString& path, qint64 bytesNeeded) {
     if (!folder.isDir()) return FileProblem::FolderNotFound;
 #ifdef Q_OS_WIN
     // Another program's handle that shares no writing is seen only by opening the file.
-    if (const FileProblem p = problemOfWindowsError(windowsWriteError(path)); p != FileProblem::Other) return p;
+    if (const FileProblem p = problemOfWindowsError(windowsWriteError(path, bytesNeeded)); p != FileProblem::Other)
+        return p;
 #endif
     const QStorageInfo disk(folder.absoluteFilePath());
     if (!folder.isWritable() || (info.exists() && !info.isWritable()) || readOnlyMarked(path) ||

@@ -28,6 +28,10 @@ QString fileProblemText(FileProblem problem);
 // outside the table. Plain numbers, so the table is the same on every system.
 FileProblem problemOfWindowsError(quint32 code);
 
+// Whether a name in the path is longer than file systems take (255 characters on Windows, 255
+// bytes on Linux). Saves refuse such a path before trying: Wine cuts the name short and writes.
+bool nameTooLong(const QString& path);
+
 // After a file could not be opened or read.
 FileProblem readProblem(const QString& path);
 // After a file of bytesNeeded bytes could not be created, written or put in place.
