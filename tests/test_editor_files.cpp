@@ -1,5 +1,6 @@
 // Save and Load through the headless editor, checked on the bytes written.
 #include "document/route_document.h"
+#include "routefile/file_problem.h"
 #include "routefile/route_file.h"
 #include "runner/script_runner.h"
 #include "testsupport.h"
@@ -14,6 +15,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -109,6 +113,10 @@ private slots:
         QTest::newRow("save: no permission")
             << u"save"_s << u"readonly"_s << u"アクセスが許可されていません"_s;
         QTest::newRow("save: disk full") << u"save"_s << u"full"_s << u"ディスクの空き容量が足りません"_s;
+        QTest::newRow("save: held open by another program")
+            << u"save"_s << u"held"_s
+            << u"ほかのプログラムがこのファイルを使っています。そのプログラムで閉じてから保存してください"_s;
+        QTest::newRow("save: a name too long") << u"save"_s << u"long"_s << u"ファイル名かフォルダ名が長すぎます"_s;
     }
 
     void fileErrorsGiveAJapaneseReason() {
@@ -118,12 +126,18 @@ private slots:
         QTemporaryDir tmp;
         QString path = tmp.filePath(u"r.csv"_s);
         QString mountPoint;
+#ifdef Q_OS_WIN
+        HANDLE held = INVALID_HANDLE_VALUE;
+        auto release = qScopeGuard([&] {
+            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        });
+#endif
         auto unmount = qScopeGuard([&] {
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             if (!mountPoint.isEmpty()) QProcess::execute(u"umount"_s, {mountPoint});
         });
         // A small file system of its own: read-only, or too small for a whole route.
-        auto mountSmall = [&](const QString& options) {
+        [[maybe_unused]] auto mountSmall = [&](const QString& options) {
             const QString dir = tmp.filePath(u"small"_s);
             if (!QDir().mkpath(dir) ||
                 QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, options, u"tmpfs"_s, dir}) != 0)
@@ -163,7 +177,27 @@ private slots:
             }
 #endif
         } else if (place == u"full") {
+#ifdef Q_OS_WIN
+            // A drive of its own that the caller made small (scripts/windows/test under Wine).
+            const QString small = qEnvironmentVariable("VELMORA_TEST_SMALL_DRIVE");
+            if (small.isEmpty()) QSKIP("no small drive named by VELMORA_TEST_SMALL_DRIVE");
+            path = QDir(small).filePath(u"r.csv"_s);
+            QFile::remove(path);
+#else
             if (!mountSmall(u"size=16k"_s)) QSKIP("cannot mount a small file system here");
+#endif
+        } else if (place == u"held") {
+#ifdef Q_OS_WIN
+            // As a spreadsheet program holds a file it shows: others may read it, nobody may write.
+            QVERIFY(test::touch(path, "x"));
+            held = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(held != INVALID_HANDLE_VALUE);
+#else
+            QSKIP("only Windows keeps a save from replacing a file another program holds open");
+#endif
+        } else if (place == u"long") {
+            path = tmp.filePath(QString(300, u'線') + u".csv"_s);
         }
         const QString out = ScriptRunner::runToString(
             tmp.path(),
@@ -174,6 +208,30 @@ private slots:
         const QString expected =
             u"MSG ERROR exclamation %1\\n%2\\n%3"_s.arg(first, QDir::toNativeSeparators(path), reason);
         QVERIFY2(out.split(u'\n').contains(expected), qPrintable(out + u"\nexpected: "_s + expected));
+        if (place == u"held") QCOMPARE(test::readAll(path), QByteArray("x"));
+    }
+
+    // The Windows error codes a save can meet, each to its reason (the same table on every system).
+    void windowsErrorCodesGiveTheirReason_data() {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<FileProblem>("problem");
+        QTest::newRow("ERROR_SHARING_VIOLATION") << 32u << FileProblem::InUse;
+        QTest::newRow("ERROR_LOCK_VIOLATION") << 33u << FileProblem::InUse;
+        QTest::newRow("ERROR_USER_MAPPED_FILE") << 1224u << FileProblem::InUse;
+        QTest::newRow("ERROR_ACCESS_DENIED") << 5u << FileProblem::NoPermission;
+        QTest::newRow("ERROR_WRITE_PROTECT") << 19u << FileProblem::NoPermission;
+        QTest::newRow("ERROR_FILENAME_EXCED_RANGE") << 206u << FileProblem::PathTooLong;
+        QTest::newRow("ERROR_DISK_FULL") << 112u << FileProblem::DiskFull;
+        QTest::newRow("ERROR_HANDLE_DISK_FULL") << 39u << FileProblem::DiskFull;
+        QTest::newRow("ERROR_PATH_NOT_FOUND") << 3u << FileProblem::FolderNotFound;
+        QTest::newRow("ERROR_INVALID_FUNCTION: no reason of its own") << 1u << FileProblem::Other;
+        QTest::newRow("0: no error") << 0u << FileProblem::Other;
+    }
+
+    void windowsErrorCodesGiveTheirReason() {
+        QFETCH(quint32, code);
+        QFETCH(FileProblem, problem);
+        QCOMPARE(problemOfWindowsError(code), problem);
     }
 
     // A name typed without any suffix is saved with ".csv"; a name with a suffix of its own as typed.

@@ -9,9 +9,17 @@
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora;
@@ -180,7 +188,27 @@ class WindowRulesTest : public QObject {
         QCOMPARE(dialogStartFolder(QString(), QString(), install), install);
         // A folder that has gone is passed over.
         QCOMPARE(dialogStartFolder(dir.filePath(u"消えた/x.csv"_s), dir.filePath(u"消えた"_s), install), install);
-        QCOMPARE(dialogStartFolder(QString(), QString(), QString()), QDir::homePath());
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString fallback = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        QCOMPARE(dialogStartFolder(QString(), QString(), QString()), fallback);
+        // An install folder nobody may write in (a read-only file system, which stops root too)
+        // gives way to Documents.
+        const QString locked = dir.filePath(u"locked"_s);
+        QVERIFY(QDir().mkpath(locked));
+        bool mounted = false;
+#ifdef Q_OS_UNIX
+        if (::geteuid() == 0)
+            mounted = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=16k"_s, u"tmpfs"_s, locked}) == 0;
+        else
+            mounted = QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+#endif
+        auto unmount = qScopeGuard([&] {
+#ifdef Q_OS_UNIX
+            if (::geteuid() == 0) QProcess::execute(u"umount"_s, {locked});
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#endif
+        });
+        if (mounted) QCOMPARE(dialogStartFolder(QString(), QString(), locked), fallback);
 
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(u"settings"_s));

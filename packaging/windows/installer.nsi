@@ -1,6 +1,7 @@
 ; The Windows installer of VelmoraMaker (scripts/package-windows, when makensis is at hand):
 ; the packaged folder into Program Files, a Start menu entry and an uninstaller that
 ; "Apps & features" lists. makensis -DVERSION=... -DSTAGE=<packaged folder> -DOUT=<setup.exe>
+;   -DUNINSTALL_LIST=<the packaged folder's files and folders, one Delete or RMDir line each>
 Unicode true
 ; A 64-bit installer for the 64-bit programs (it needs no 32-bit Windows layer).
 Target amd64-unicode
@@ -14,6 +15,8 @@ SetCompressor /SOLID lzma
 
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VelmoraMaker"
 
+; The editor's own licence (MIT) before anything is copied; the others are in the folder's licences.
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -41,14 +44,10 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\VelmoraMaker\VelmoraMaker.lnk"
   RMDir "$SMPROGRAMS\VelmoraMaker"
-  ; Only what the installer put there: the user's routes and settings stay.
-  RMDir /r "$INSTDIR\platforms"
-  RMDir /r "$INSTDIR\styles"
-  RMDir /r "$INSTDIR\translations"
-  Delete "$INSTDIR\*.exe"
-  Delete "$INSTDIR\*.dll"
-  Delete "$INSTDIR\qt.conf"
-  Delete "$INSTDIR\*.txt"
+  ; Exactly the files the installer wrote, listed when the package was made; each folder only
+  ; when it is empty then: the user's routes, notes and settings stay.
+  !include /CHARSET=UTF8 "${UNINSTALL_LIST}"
+  Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINST_KEY}"
 SectionEnd

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,6 +14,14 @@ namespace {
 const QString kLastFolderKey = u"dialogs/lastFolder"_s;
 
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+// Whether a file can be made in the folder, tried rather than read from its rights: on Windows the
+// access lists of "Program Files" say no to a user without administrator rights, and the folder's
+// attributes do not show it.
+bool canWriteIn(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(u"velmora-probe-XXXXXX"_s));
+    return probe.open();
+}
 } // namespace
 
 QString dialogStartFolder(const QString& fileInUse, const QString& lastFolder, const QString& installFolder) {
@@ -20,7 +30,9 @@ QString dialogStartFolder(const QString& fileInUse, const QString& lastFolder, c
         if (isFolder(folder)) return folder;
     }
     if (isFolder(lastFolder)) return QDir(lastFolder).absolutePath();
-    if (isFolder(installFolder)) return QDir(installFolder).absolutePath();
+    if (isFolder(installFolder) && canWriteIn(installFolder)) return QDir(installFolder).absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (isFolder(documents)) return documents;
     return QDir::homePath();
 }
 

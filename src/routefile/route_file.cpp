@@ -755,7 +755,7 @@ QList<RouteFileError> routeFileProblems(const RouteDocument& doc) {
 std::optional<RouteFileError> saveRouteFileBytes(const QByteArray& bytes, const QString& path) {
     // Only ordinary files are replaced: the temporary file is renamed over the target.
     const QFileInfo target(path);
-    if (target.isDir() || (target.exists() && !target.isFile()))
+    if (target.isDir() || (target.exists() && !target.isFile()) || nameTooLong(path))
         return fileError(RouteFileErrorKind::CannotWrite, path,
                          u"保存できません。"_s + fileProblemText(writeProblem(path, bytes.size())));
     QSaveFile file(path);

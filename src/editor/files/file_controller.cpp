@@ -79,9 +79,10 @@ bool FileController::save(const QString& givenPath) {
         return false;
     }
     // Only ordinary files are replaced: the save goes through a temporary file that is renamed
-    // over the target, which must never swap out a folder or a device.
+    // over the target, which must never swap out a folder or a device. A name longer than file
+    // systems take is refused before trying, the same on every system.
     const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
+    if ((target.exists() && !target.isFile()) || nameTooLong(path)) {
         ed_.ui().message(u"保存できませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              fileProblemText(writeProblem(path, written.bytes.size())),
                          u"ERROR"_s, MessageIcon::Exclamation);
