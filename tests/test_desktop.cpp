@@ -299,6 +299,23 @@ private slots:
         QVERIFY(text.contains(u"Qt "_s + QString::fromLatin1(qVersion())));
         QVERIFY(text.contains(velmora::licenceNotice(QString::fromLatin1(qVersion()), QStringLiteral(VELMORA_BUNDLED_FONT))));
         QVERIFY(text.contains(sample + u"（サンプル）"_s));
+        QVERIFY(text.contains(velmora::qtNotice(QString::fromLatin1(qVersion()))));
+    }
+
+    // Qt's notice names Qt's copyright, its licence and where the LGPL-3.0 and GPL-3.0 texts are,
+    // and those files are there to be read.
+    void qtNoticeNamesTheLicenceTexts() {
+        const QString text = velmora::qtNotice(u"6.4.2"_s);
+        for (const QString& part : {u"Qt 6.4.2"_s, u"The Qt Company"_s, u"LGPL-3.0"_s, u"GPL-3.0"_s})
+            QVERIFY2(text.contains(part), qPrintable(part));
+        const QStringList files = velmora::licenceTextFiles();
+        QCOMPARE(files.size(), 2);
+        for (const QString& f : files) {
+            QVERIFY2(text.contains(f), qPrintable(f));
+#ifndef Q_OS_WIN
+            QVERIFY2(QFileInfo(f).isFile(), qPrintable(f));
+#endif
+        }
     }
 
     // The licences named in "バージョン情報": the editor's own as LICENSE states it, Qt's always, the

@@ -50,7 +50,7 @@ void MainWindow::bindDesktop(QMenu* file, QAction* quitAction) {
     QMenu* help = menuNamed(u"mnuHelp"_s, u"ヘルプ"_s);
     QAction* about = help->addAction(u"バージョン情報"_s);
     about->setObjectName(u"mnuAbout"_s);
-    connect(about, &QAction::triggered, this, [this] { session_->about(); });
+    connect(about, &QAction::triggered, this, [this] { ui_.about(session_->aboutText()); });
 
     setAcceptDrops(true);
 

@@ -46,6 +46,23 @@ void WidgetUi::message(const QString& text, const QString& title, MessageIcon ic
     box.exec();
 }
 
+void WidgetUi::about(const QString& text) {
+    const QString title = u"バージョン情報"_s;
+    if (answerMessage)
+        return answerMessage(text, title, MessageIcon::Information);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent_);
+    box.setObjectName(u"AboutBox"_s);
+    box.setWindowFlags(kOwnedWindowFlags);
+    QPushButton* qt = box.addButton(u"Qt について"_s, QMessageBox::ActionRole);
+    qt->setObjectName(u"AboutQtButton"_s);
+    // Qt's box opens over this one, which stays: the button does not end the dialog.
+    QObject::disconnect(qt, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(qt, &QAbstractButton::clicked, &box, [&box] { QMessageBox::aboutQt(&box, u"Qt について"_s); });
+    box.setDefaultButton(QMessageBox::Ok);
+    keepTitleWhole(box);
+    box.exec();
+}
+
 bool WidgetUi::question(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setObjectName(u"MessageBox"_s);

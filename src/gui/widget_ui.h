@@ -27,6 +27,8 @@ public:
     void quit() override;
     void showCell(const QString& grid, int row, int col) override;
     void statusMessage(const QString& text) override;
+    // "バージョン情報": the text with OK and "Qt について", which opens Qt's own box over it.
+    void about(const QString& text);
 
     // ".csv|*.csv" as Qt writes it: ".csv (*.csv)".
     static QString qtFilter(const QString& filter);

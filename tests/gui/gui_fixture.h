@@ -35,6 +35,10 @@ public:
                 return;
             seen << box->windowTitle() + QStringLiteral(": ") + box->text();
             icons << box->icon();
+            QStringList texts;
+            for (QAbstractButton* button : box->buttons())
+                texts << button->text();
+            buttons << texts;
             QAbstractButton* b = box->button(answer_);
             if (!b)
                 b = box->button(QMessageBox::Ok);
@@ -47,6 +51,7 @@ public:
     }
     QStringList seen;
     QList<QMessageBox::Icon> icons;
+    QList<QStringList> buttons;
 
 private:
     QMessageBox::StandardButton answer_;

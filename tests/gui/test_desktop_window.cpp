@@ -122,6 +122,7 @@ private slots:
         action(u"mnuAbout"_s)->trigger();
         QCOMPARE(answers.seen.size(), 1);
         QVERIFY(answers.seen[0].startsWith(u"バージョン情報: VelmoraMaker "_s));
+        QVERIFY2(answers.buttons[0].contains(u"Qt について"_s), qPrintable(answers.buttons[0].join(u", "_s)));
     }
 
     void overwriteSaveAndRecentFilesThroughTheMenu() {

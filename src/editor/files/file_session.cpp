@@ -179,9 +179,10 @@ QString FileSession::aboutText() const {
     QString folder = ed_.paths().root();
     if (source_ == AssetRootSource::Sample)
         folder += u"（サンプル）"_s;
-    return u"VelmoraMaker %1\n電車ゲーム Velmora の路線データエディタ\n\n%2\n\nインストールフォルダ:\n%3"_s.arg(
+    return u"VelmoraMaker %1\n電車ゲーム Velmora の路線データエディタ\n\n%2\n\n%3\n\nインストールフォルダ:\n%4"_s.arg(
         QStringLiteral(VELMORA_VERSION),
-        licenceNotice(QString::fromLatin1(qVersion()), QStringLiteral(VELMORA_BUNDLED_FONT)), folder);
+        licenceNotice(QString::fromLatin1(qVersion()), QStringLiteral(VELMORA_BUNDLED_FONT)),
+        qtNotice(QString::fromLatin1(qVersion())), folder);
 }
 
 void FileSession::about() { ed_.ui().message(aboutText(), u"バージョン情報"_s, MessageIcon::Information); }
