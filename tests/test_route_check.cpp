@@ -88,6 +88,7 @@ class TestRouteCheck : public QObject {
     void namesNotUtf8AreNamed_data();
     void namesNotUtf8AreNamed();
     void messagesAreTheEditors();
+    void numbersReadFromDiskAreJudged();
     void dumpUndumpIsByteIdentical();
     void dumpLeavesOutEmptyValuesInFileOrder();
     void undumpRefuses_data();
@@ -184,6 +185,16 @@ void TestRouteCheck::routeData_data() {
         {u"34:9: warning: 対向併走車「対向車1」ID 1 の「始発」の「とまる」はエディタの選択肢（停車、通過、追越、退避、電留前、電留中、電留後）にありません"_s,
          u"143:7: warning: 線路初期設定 ID 1 の「踏切」の「F」はエディタの選択肢（Ｆ）にありません"_s,
          u"280:9: warning: 路線データ入力 ID 0 の「停通」の「止まる」はエディタの選択肢（停車、通過）にありません"_s});
+    // Numbers as the file stores them: a text that shows another number is said, one that shows
+    // the stored number is not.
+    row("numbers shown otherwise than stored",
+        {u"S 1 2=1,234"_s, u"S 1 3=12.5"_s, u"S 1 4=10:05:00"_s, u"S 1 5=abc"_s},
+        {u"161:2: warning: 駅初期設定 ID 1 の「Ｘ座標」の「1,234」はルートファイルに 1 として保存されます。桁区切りなしで「1234」と入れてください"_s,
+         u"161:3: warning: 駅初期設定 ID 1 の「Ｙ座標」の「12.5」は整数ではないため、ルートファイルに 12 として保存されます"_s,
+         u"161:4: warning: 駅初期設定 ID 1 の「Ｘマスク値」の「10:05:00」は整数ではないため、ルートファイルに 10 として保存されます"_s,
+         u"161:5: warning: 駅初期設定 ID 1 の「Ｙマスク値」の「abc」は整数ではないため、ルートファイルに 0 として保存されます"_s});
+    row("numbers stored as shown", {u"S 1 2=0012"_s, u"S 1 3= 12 "_s, u"S 1 4=12.0"_s, u"S 1 5=-7"_s, u"O0 1 6=1e2"_s},
+        {});
 }
 
 void TestRouteCheck::routeData() {
@@ -322,6 +333,27 @@ void TestRouteCheck::messagesAreTheEditors() {
     QVERIFY(p[1].message().endsWith(u"駅間距離数値1000mを超えています / 1000m以内で入力してください"_s));
     QCOMPARE(p[1].kind, CheckKind::SectionLength);
     QCOMPARE(p[2].kind, CheckKind::LimitOrder);
+}
+
+void TestRouteCheck::numbersReadFromDiskAreJudged() {
+    // A file another program wrote holds "12.5" where the editor writes a whole number: read back,
+    // the check names it as it names a typed one.
+    RouteDocument doc = cleanRoute();
+    apply(doc, {u"S 1 4=777"_s});
+    WriteResult w = writeRouteFile(doc);
+    QVERIFY(!w.error);
+    QVERIFY(w.bytes.count(",777,") == 1);
+    w.bytes.replace(",777,", ",12.5,");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"route.csv"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(w.bytes);
+    f.close();
+    const ReadResult read = readRouteFile(path);
+    QVERIFY(!read.error);
+    QCOMPARE(report(read.document),
+             QStringList{u"161:4: warning: 駅初期設定 ID 1 の「Ｘマスク値」の「12.5」は整数ではないため、ルートファイルに 12 として保存されます"_s});
 }
 
 void TestRouteCheck::dumpUndumpIsByteIdentical() {

@@ -64,6 +64,7 @@ class TestRouteTool : public QObject {
     void check_data();
     void check();
     void checkReportsEveryProblem();
+    void checkSaysNumbersStoredOtherwise();
     void usage_data();
     void usage();
     void help();
@@ -215,6 +216,22 @@ void TestRouteTool::checkReportsEveryProblem() {
              qPrintable(lines[0]));
     QVERIFY2(lines[2].startsWith(in + u":315:1: error: 路線データ入力 ID 35 の「着時」"_s),
              qPrintable(lines[2]));
+}
+
+void TestRouteTool::checkSaysNumbersStoredOtherwise() {
+    // Fields another program wrote as a spreadsheet shows numbers: each is a warning naming the
+    // cell, the text and the number the game reads; a number written otherwise but equal ("03") is not.
+    QByteArray bytes = withField(blankBytes(), 161, 4, "12.5");
+    bytes = withField(bytes, 161, 5, "10:05:00");
+    bytes = withField(bytes, 161, 2, "03");
+    const QString in = path(u"shown.csv"_s);
+    QVERIFY(test::touch(in, bytes));
+    const Run r = runTool({u"check"_s, in});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = errorLines(r).filter(u"として保存されます"_s);
+    QCOMPARE(lines, QStringList({
+        in + u":161:4: warning: 駅初期設定 ID 1 の「Ｘマスク値」の「12.5」は整数ではないため、ルートファイルに 12 として保存されます"_s,
+        in + u":161:5: warning: 駅初期設定 ID 1 の「Ｙマスク値」の「10:05:00」は整数ではないため、ルートファイルに 10 として保存されます"_s}));
 }
 
 void TestRouteTool::usage_data() {

@@ -96,4 +96,16 @@ CellBlock fromTabSeparated(const QString& text) {
     return block;
 }
 
+QString toHtmlTable(const CellBlock& block) {
+    QString html = u"<html><head><meta charset=\"utf-8\"></head><body><table>"_s;
+    for (const QStringList& row : block) {
+        html += u"<tr>"_s;
+        for (const QString& cell : row)
+            html += u"<td>"_s + cell.toHtmlEscaped().replace(u'\n', u"<br>"_s) +
+                    u"</td>"_s;
+        html += u"</tr>"_s;
+    }
+    return html + u"</table></body></html>"_s;
+}
+
 } // namespace velmora

@@ -22,4 +22,8 @@ QString toTabSeparated(const CellBlock& block);
 // block is a rectangle. An empty text gives an empty block.
 CellBlock fromTabSeparated(const QString& text);
 
+// The block as an HTML table, the second form spreadsheets put on the clipboard: a program that
+// reads it pastes the cells as cells, without its text import dialog.
+QString toHtmlTable(const CellBlock& block);
+
 } // namespace velmora

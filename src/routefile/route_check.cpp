@@ -155,6 +155,7 @@ enum Form : int {
     DistanceWithoutStationRow,   // a: the distance
     FileNameNotUtf8,             // text: the file's path as shown; a: the FileExt
     FolderNamesNotUtf8,          // text: the folder as shown; a: how many names
+    StoredAsOther,               // text: the cell's text; a: the number stored; b: 1 when shown as a whole number
 };
 
 enum FileExt { Bmp, Wav };
@@ -375,6 +376,7 @@ class Checker {
         speedLimits();
         specialSections();
         gradients();
+        numberTexts();
         if (options_.assetRoot)
             assets(*options_.assetRoot);
         else
@@ -506,6 +508,34 @@ class Checker {
     void unsavable() {
         for (const RouteFileError& e : routeFileProblems(doc_))
             error(CheckKind::Unsavable, e.slot, e.message);
+    }
+
+    // A number cell holds a text; the file stores its whole value. A text that shows another number
+    // ("1,234", "12.5", "10:05:00") would be saved as a number the author never saw. Most cells are
+    // empty or plain digits and cost one look.
+    void numberTexts() {
+        for (TableKind kind : {TableKind::Oncoming, TableKind::Track, TableKind::Station, TableKind::NearScenery,
+                               TableKind::FarScenery, TableKind::RouteData}) {
+            const int tables = kind == TableKind::Oncoming ? kOncomingTables : 1;
+            for (int k = 0; k < tables; ++k) {
+                const Table& t = doc_.table(kind, k);
+                const int cols = std::min(t.cols(), tableInfo(kind).cols);
+                for (int r = 1; r < t.rows(); ++r) {
+                    const QString* row = t.rowCells(r);
+                    for (int c = 1; c < cols; ++c) {
+                        const QString& text = row[c];
+                        if (text.isEmpty() || plainWhole(text) || columnKind(kind, c) != ColumnKind::Whole ||
+                            storedAsShown(text))
+                            continue;
+                        RouteProblem& p = warning(CheckKind::NumberAsStored, slotOf(kind, k, r, c), StoredAsOther);
+                        p.text = text;
+                        p.a = wholeNumber(text);
+                        const std::optional<QString> whole = wholeCellText(text);
+                        p.b = whole ? 1 : 0;
+                    }
+                }
+            }
+        }
     }
 
     void requiredValues() {
@@ -1137,6 +1167,12 @@ QString RouteProblem::message() const {
                u"フォルダ「%4」で convmv -f cp932 -t utf8 --notest * を実行して名前を直してください"_s.arg(
                    place, name, p.text, folder);
     }
+    case StoredAsOther:
+        return p.b != 0
+                   ? u"%1の「%2」はルートファイルに %3 として保存されます。桁区切りなしで「%4」と入れてください"_s.arg(
+                         place, p.text, QString::number(qint64(p.a)), *wholeCellText(p.text))
+                   : u"%1の「%2」は整数ではないため、ルートファイルに %3 として保存されます"_s.arg(
+                         place, p.text, QString::number(qint64(p.a)));
     case FolderNamesNotUtf8:
         return u"%1: フォルダ「%2」に UTF-8 でない名前が %3 個あります（Windows で作った zip をそのまま展開したものなど）。"
                u"convmv -f cp932 -t utf8 --notest * をそのフォルダで実行して名前を直してください"_s.arg(

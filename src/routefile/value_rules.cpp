@@ -2,6 +2,8 @@
 
 #include "routefile/numbers.h"
 
+#include <QRegularExpression>
+#include <cmath>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,6 +44,50 @@ qint32 wholeNumber(const QString& text) {
 
 QString numberForm(const QString& text) {
     return formatReal(numberOfText(text));
+}
+
+namespace {
+// Nine digits at most, no sign, no leading zero: the file stores exactly these digits.
+bool plainDigits(const QString& text) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 9 || (text[0] == u'0' && n > 1)) return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+} // namespace
+
+std::optional<double> shownNumber(const QString& text) {
+    static const QRegularExpression number(
+        uR"(^[+-]?(?:\d{1,3}(?:,\d{3})+|\d*)(?:\.\d*)?(?:[eE][+-]?\d+)?$)"_s);
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !number.match(t).hasMatch()) return std::nullopt;
+    QString plain = t;
+    plain.remove(u',');
+    const qsizetype mantissaEnd = plain.indexOf(QRegularExpression(u"[eE]"_s));
+    if (!plain.left(mantissaEnd < 0 ? plain.size() : mantissaEnd).contains(QRegularExpression(u"\\d"_s)))
+        return std::nullopt;
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool storedAsShown(const QString& text) {
+    if (text.isEmpty() || plainDigits(text)) return true;
+    const std::optional<qint32> stored = wholeValue(text);
+    if (!stored) return true;
+    const std::optional<double> shown = shownNumber(text);
+    return shown && *shown == double(*stored);
+}
+
+std::optional<QString> wholeCellText(const QString& text) {
+    if (storedAsShown(text)) return text;
+    const std::optional<double> shown = shownNumber(text);
+    if (!shown || *shown != std::trunc(*shown) || *shown < std::numeric_limits<qint32>::min() ||
+        *shown > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return QString::number(qint64(*shown));
 }
 
 } // namespace velmora

@@ -450,8 +450,10 @@ void ScriptRunner::execute(const QStringList& w) {
             fail(u"move row GRID R up|down"_s);
     } else if (cmd == u"find") {
         need(2);
-        if (!find_)
+        if (!find_) {
             find_ = std::make_unique<TableFind>(*editor_, overview());
+            find_->startAtCurrentCell(&editor_->editing());
+        }
         if (w[1] == u"next" || w[1] == u"previous")
             w[1] == u"next" ? find_->next() : find_->previous();
         else

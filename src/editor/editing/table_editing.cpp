@@ -7,9 +7,12 @@
 #include "editor/state/editor_state.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
+#include "routefile/value_rules.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QMimeData>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +33,12 @@ class SystemClipboard : public TextClipboard {
   public:
     QString text() const override { return QGuiApplication::clipboard()->text(); }
     void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+    void setTable(const QString& text, const QString& html) override {
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
 };
 
 // The list that mirrors the names (column 1) of a table, or none.
@@ -55,6 +64,8 @@ TableEditing::TableEditing(EditorState& editor, History& history, EntryControlle
             connect(g, &GridControl::clicked, this, [this, g] {
                 active_ = g;
                 if (selections_.remove(g)) emit rangeChanged(g);
+                // A box out of sight or hidden by the panels never takes the keys of a click.
+                ed_.keepKeysInSight(*g);
             });
             connect(g, &GridControl::doubleClicked, this, [this, g] { active_ = g; });
         }
@@ -122,6 +133,13 @@ void TableEditing::selectAll(GridControl& grid) {
     emit rangeChanged(&grid);
 }
 
+void TableEditing::selectColumn(GridControl& grid, int col) {
+    const Table& t = grid.table();
+    if (col < 1 || col >= t.cols() || t.rows() < 2) return;
+    select(grid, 1, col, t.rows() - 1, col);
+    if (ed_.focus() != grid.name()) ed_.setFocus(grid.name());
+}
+
 void TableEditing::select(GridControl& grid, int row1, int col1, int row2, int col2) {
     const Table& t = grid.table();
     if (!t.inRange(row1, col1) || !t.inRange(row2, col2)) return;
@@ -158,7 +176,8 @@ void TableEditing::copy() {
             cells.append(t.cell(row, col));
         block.append(cells);
     }
-    clipboard_->setText(toTabSeparated(block));
+    clipboard_->setTable(toTabSeparated(block), toHtmlTable(block));
+    ed_.ui().statusMessage(u"%1 行 × %2 列をコピーしました"_s.arg(r.rowCount()).arg(r.colCount()));
 }
 
 void TableEditing::cut() {
@@ -218,12 +237,34 @@ void TableEditing::paste() {
     }
     const auto [kind, oncoming] = tableOf(*g);
     const RouteDocument& doc = ed_.document();
+    // Each value passes what typing into its column would let it hold; the first that cannot
+    // refuses the whole paste. A whole number written with separators is taken as that number.
+    QString converted;
+    int conversions = 0;
     for (int row = 0; row < at.rowCount(); ++row)
         for (int col = 0; col < at.colCount(); ++col) {
-            const QString& text = values[row][col];
+            QString& text = values[row][col];
             if (text.isEmpty()) continue;
-            if (const auto problem =
-                    cellValueProblem(doc, cellSlot(kind, oncoming, at.top + row, at.left + col), text)) {
+            const int slot = cellSlot(kind, oncoming, at.top + row, at.left + col);
+            const QString place = routeSlotPlace(routeFileSlots()[slot], &doc);
+            if (text.size() > kMaxCellText) {
+                refuse(u"%1に貼り付ける文字列が長すぎます（%2 文字）。1 つのセルには %3 文字まで入れられます"_s.arg(
+                    place, QLocale::c().toString(text.size()), QLocale::c().toString(kMaxCellText)));
+                return;
+            }
+            if (columnKind(kind, at.left + col) == ColumnKind::Whole) {
+                const std::optional<QString> whole = wholeCellText(text);
+                if (!whole) {
+                    refuse(u"%1に「%2」は貼り付けられません。この列は整数だけを保存します（ルートファイルには %3 "
+                           u"として保存されてしまいます）"_s.arg(place, text, QString::number(wholeNumber(text))));
+                    return;
+                }
+                if (*whole != text) {
+                    if (conversions++ == 0) converted = u"「%1」を %2 として"_s.arg(text, *whole);
+                    text = *whole;
+                }
+            }
+            if (const auto problem = cellValueProblem(doc, slot, text)) {
                 refuse(problem->message);
                 return;
             }
@@ -231,6 +272,10 @@ void TableEditing::paste() {
     History::Scope step(history_, u"paste"_s);
     writeBlock(*g, at, values);
     setRange(*g, at);
+    if (conversions > 0)
+        ed_.ui().statusMessage(conversions == 1 ? converted + u"貼り付けました"_s
+                                                : converted + u"貼り付けました（ほか %1 個の数値も桁区切りを除きました）"_s.arg(
+                                                                   conversions - 1));
 }
 
 void TableEditing::fillDown() {
@@ -318,11 +363,24 @@ bool TableEditing::insertRow(GridControl& grid, int row, int count) {
     RouteDocument probe = ed_.document();
     for (int i = 0; i < count; ++i) {
         if (!lastRowEmpty(probe, kind, oncoming)) {
-            refuse(u"最後の行が空いていません"_s);
+            // How many of the last rows hold values, counted from the bottom on a copy.
+            RouteDocument tail = ed_.document();
+            int used = 0;
+            for (int j = 0; j < count; ++j) {
+                if (!lastRowEmpty(tail, kind, oncoming)) ++used;
+                applyRowMap(tail, kind, oncoming, deleteMap(t.rows(), t.rows() - 1));
+            }
+            refuse(u"最後の行が空いていません。%1 行を挿入するには、表の最後の %1 行が空いている必要があります"
+                   u"（いま %2 行に値があります）"_s.arg(count).arg(std::max(used, 1)));
             return false;
         }
         if (i + 1 < count) applyRowMap(probe, kind, oncoming, insertMap(t.rows(), row));
     }
+    // Rows pushed out that the route data still names: their references would be emptied.
+    const int first = std::max(row, t.rows() - count);
+    if (!askRowsEmptied(kind, first, t.rows() - first,
+                        u"%1 行を挿入すると表の最後の行が外に押し出され、"_s.arg(count), u"挿入"_s))
+        return false;
     History::Scope step(history_, u"insert row"_s);
     for (int i = 0; i < count; ++i) {
         const RowMap map = insertMap(t.rows(), row);
@@ -332,22 +390,38 @@ bool TableEditing::insertRow(GridControl& grid, int row, int count) {
     return true;
 }
 
+bool TableEditing::askRowsEmptied(TableKind kind, int row, int count, const QString& consequence,
+                                  const QString& action) {
+    int references = 0;
+    QPoint first(-1, -1);
+    int firstRow = 0;
+    for (int r = row; r < row + count; ++r) {
+        const QList<QPoint> refs = referencesTo(ed_.document(), kind, r);
+        if (refs.isEmpty()) continue;
+        if (references == 0) {
+            first = refs.first();
+            firstRow = r;
+        }
+        references += int(refs.size());
+    }
+    if (references == 0) return true;
+    const int slot = cellSlot(TableKind::RouteData, 0, first.y(), first.x());
+    const QString place = routeSlotPlace(routeFileSlots()[slot], &ed_.document());
+    const int id = kind == TableKind::RouteData ? firstRow - 1 : firstRow;
+    return ed_.ui().question(u"ID %1 は%2で使われています。%3路線データ入力の %4 か所の参照が空になります。%5しますか？"_s
+                                 .arg(id)
+                                 .arg(place, consequence)
+                                 .arg(references)
+                                 .arg(action),
+                             u"VelmoraMaker"_s);
+}
+
 bool TableEditing::deleteRow(GridControl& grid, int row, int count) {
     const Table& t = grid.table();
     if (row < 1 || row >= t.rows() || count < 1 || row + count > t.rows()) return false;
     const auto [kind, oncoming] = tableOf(grid);
     // One question for all the rows, naming the first place that uses one of them.
-    for (int r = row; r < row + count; ++r) {
-        const QList<QPoint> refs = referencesTo(ed_.document(), kind, r);
-        if (refs.isEmpty()) continue;
-        const QPoint first = refs.first();
-        const int slot = cellSlot(TableKind::RouteData, 0, first.y(), first.x());
-        const QString place = routeSlotPlace(routeFileSlots()[slot], &ed_.document());
-        const int id = kind == TableKind::RouteData ? r - 1 : r;
-        if (!ed_.ui().question(u"ID %1 は%2で使われています。削除しますか？"_s.arg(id).arg(place), u"VelmoraMaker"_s))
-            return false;
-        break;
-    }
+    if (!askRowsEmptied(kind, row, count, u"%1 行を削除すると、"_s.arg(count), u"削除"_s)) return false;
     History::Scope step(history_, u"delete row"_s);
     for (int i = 0; i < count; ++i) {
         const RowMap map = deleteMap(t.rows(), row);
@@ -365,6 +439,26 @@ bool TableEditing::insertRangeRows() {
 bool TableEditing::deleteRangeRows() {
     GridControl* g = commandGrid();
     return g && deleteRow(*g, range(*g).top, range(*g).rowCount());
+}
+
+bool TableEditing::moveRangeRows(int delta) {
+    GridControl* g = commandGrid();
+    if (!g) return false;
+    const CellRange r = range(*g);
+    const Table& t = g->table();
+    if (r.rowCount() == 1) return moveRow(*g, std::max(t.row(), 1), delta);
+    if (delta == 0 || r.top + delta < 1 || r.bottom + delta >= t.rows()) return false;
+    const auto [kind, oncoming] = tableOf(*g);
+    History::Scope step(history_, u"move row"_s);
+    // One neighbour swap a row, from the end the block moves towards.
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const int row = delta < 0 ? r.top + i : r.bottom - i;
+        const RowMap map = moveMap(t.rows(), row, row + delta);
+        applyRowMap(ed_.document(), kind, oncoming, map);
+        followRows(*g, map);
+    }
+    setRange(*g, {r.top + delta, r.left, r.bottom + delta, r.right});
+    return true;
 }
 
 bool TableEditing::moveRow(GridControl& grid, int row, int delta) {

@@ -45,6 +45,8 @@ class TextClipboard {
     virtual ~TextClipboard() = default;
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
+    // A copied block: its text, and the same as an HTML table where the clipboard takes both.
+    virtual void setTable(const QString& text, const QString& /*html*/) { setText(text); }
 };
 // The clipboard of the desktop (QGuiApplication::clipboard()).
 std::unique_ptr<TextClipboard> systemClipboard();
@@ -63,6 +65,9 @@ class TableEditing : public QObject {
     void extendBy(GridControl& grid, int rows, int cols);
     // Ctrl+A.
     void selectAll(GridControl& grid);
+    // A click on a column's header: the column's data cells, its first row the current cell; the
+    // keys stay on the grid.
+    void selectColumn(GridControl& grid, int col);
     // A drag from (row1, col1) to (row2, col2): a click on the first cell unless it is the current
     // cell already, then the range to the second.
     void select(GridControl& grid, int row1, int col1, int row2, int col2);
@@ -86,6 +91,8 @@ class TableEditing : public QObject {
     // Asks first when a route-data "No" names one of the rows; a yes empties those references.
     bool deleteRow(GridControl& grid, int row, int count = 1);
     bool moveRow(GridControl& grid, int row, int delta);
+    // Alt+Up, Alt+Down: the rows of the active grid's range move together, the range with them.
+    bool moveRangeRows(int delta);
     // The active grid's range: as many rows inserted above its top row, or its rows deleted.
     bool insertRangeRows();
     bool deleteRangeRows();
@@ -112,6 +119,10 @@ class TableEditing : public QObject {
     void writeBlock(GridControl& grid, const CellRange& at, const CellBlock& block);
     void followRows(GridControl& grid, const RowMap& map);
     void emptyRange(GridControl& grid, const CellRange& r);
+    // Asks once before rows that the route data names lose those references, naming the first
+    // place, what the command does (consequence) and how many references it empties; true when
+    // nothing is named or the user agrees.
+    bool askRowsEmptied(TableKind kind, int row, int count, const QString& consequence, const QString& action);
 
     EditorState& ed_;
     History& history_;

@@ -1,9 +1,12 @@
 #include "editor/editing/table_find.h"
 
+#include "editor/editing/table_editing.h"
 #include "editor/overview/overview_model.h"
 #include "editor/state/editor_state.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,8 +44,18 @@ void TableFind::collect() {
 int TableFind::find(const QString& text) {
     text_ = text;
     collect();
+    wrapped_ = false;
     if (!matches_.isEmpty()) {
-        current_ = 0;
+        int start = -1;
+        if (const GridControl* g = editing_ ? editing_->activeGrid() : nullptr) {
+            const Table& t = g->table();
+            const auto [kind, oncoming] = TableEditing::tableOf(*g);
+            if (t.row() >= 1) start = cellSlot(kind, oncoming, t.row(), std::max(t.col(), 1));
+        }
+        // The matches stand in file order, which is the order of the slots.
+        const auto from = std::lower_bound(matches_.cbegin(), matches_.cend(), start);
+        wrapped_ = start >= 0 && from == matches_.cend();
+        current_ = wrapped_ ? 0 : int(from - matches_.cbegin());
         go();
     }
     return int(matches_.size());
@@ -59,8 +72,11 @@ bool TableFind::step(int delta) {
     if (matches_.isEmpty()) return false;
     const int n = int(matches_.size());
     const int at = int(matches_.indexOf(wasSlot));
-    if (at >= 0)
+    wrapped_ = false;
+    if (at >= 0) {
+        wrapped_ = delta > 0 && at + delta >= n;
         current_ = (at + delta + n) % n;
+    }
     else if (wasIndex < 0)
         current_ = delta > 0 ? 0 : n - 1;
     else
@@ -82,7 +98,7 @@ void TableFind::go() {
 QString TableFind::status() const {
     if (text_.isEmpty()) return QString();
     if (matches_.isEmpty()) return u"見つかりません"_s;
-    return u"%1 / %2"_s.arg(current_ + 1).arg(matches_.size());
+    return u"%1 / %2"_s.arg(current_ + 1).arg(matches_.size()) + (wrapped_ ? u"　先頭に戻りました"_s : QString());
 }
 
 QString TableFind::currentPlace() const {

@@ -13,6 +13,7 @@ namespace velmora {
 
 class EditorState;
 class OverviewModel;
+class TableEditing;
 
 class TableFind : public QObject {
     Q_OBJECT
@@ -20,7 +21,11 @@ class TableFind : public QObject {
     // The way to each match goes through the overview's jump (the same as a problem's).
     TableFind(EditorState& editor, OverviewModel& overview, QObject* parent = nullptr);
 
-    // Finds text (letter case ignored) and goes to the first match; the number of matches.
+    // A new find starts at the current cell of the grid the editing commands act on (the one last
+    // clicked); without it, at the top of the canvas.
+    void startAtCurrentCell(const TableEditing* editing) { editing_ = editing; }
+    // Finds text (letter case ignored) and goes to the first match at or after that cell (round
+    // the end, as spreadsheets do); the number of matches.
     int find(const QString& text);
     // The next and the previous match, round the end; false when there is none.
     bool next();
@@ -30,7 +35,8 @@ class TableFind : public QObject {
     // Route-file slots (routeFileSlots()) of the matches, and the one gone to last (-1: none).
     const QList<int>& matches() const { return matches_; }
     int current() const { return current_; }
-    // "3 / 12" or "見つかりません", for the find bar; the place of the current match.
+    // "3 / 12" or "見つかりません", for the find bar, with "先頭に戻りました" when the last step went
+    // round the end; the place of the current match.
     QString status() const;
     QString currentPlace() const;
 
@@ -44,6 +50,8 @@ class TableFind : public QObject {
     QString text_;
     QList<int> matches_;
     int current_ = -1;
+    bool wrapped_ = false;
+    const TableEditing* editing_ = nullptr;
 };
 
 } // namespace velmora

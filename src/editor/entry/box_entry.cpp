@@ -62,6 +62,8 @@ BoxEntry::BoxEntry(EditorState& editor) : ed_(editor) {
                        60 + 4 * section, true, R::Empty});
     }
 
+    for (const Box& b : boxes_)
+        ed_.entry().setBoxColumn(b.name, b.table, b.col);
     for (int i = 0; i < int(boxes_.size()); ++i)
         connect(&ed_.textBox(boxes_[i].name), &TextBox::textChanged, this, [this, i] { changed(boxes_[i]); });
     // Every Text1 box, basic settings included, asks the Viewer to start its compose cycle.

@@ -286,16 +286,20 @@ void OverviewModel::gotoCell(TableKind table, int oncoming, int row, int col) {
     NavigationController& nav = navigation_;
     // The way a user would go: the section's shortcut, the panel or box label, then a click in
     // the cell, which readies the cell's input box (its row, the focus) as every click does.
-    nav.shortcutClick(shortcutOf(table));
-    if (table == TableKind::Oncoming) nav.oncomingLabelClick(oncoming);
-    if (table == TableKind::RouteData) nav.boxLabelClick(boxLabelOf(col));
-    scrollIntoView(table, oncoming, row, col);
-    grid.click(row, col);
-    // A click's checks may have moved the current cell; whatever it is stays in view.
     const Table& t = grid.table();
-    scrollIntoView(table, oncoming, t.row(), t.col());
-    // The window shows the cell where the user can see it.
-    ed_.ui().showCell(grid.name(), t.row(), t.col());
+    {
+        EditorState::JumpScope jump(ed_);
+        nav.shortcutClick(shortcutOf(table));
+        if (table == TableKind::Oncoming) nav.oncomingLabelClick(oncoming);
+        if (table == TableKind::RouteData) nav.boxLabelClick(boxLabelOf(col));
+        scrollIntoView(table, oncoming, row, col);
+        grid.click(row, col);
+        // A click's checks may have moved the current cell; whatever it is stays in view.
+        scrollIntoView(table, oncoming, t.row(), t.col());
+        // The window shows the cell where the user can see it.
+        ed_.ui().showCell(grid.name(), t.row(), t.col());
+    }
+    ed_.keepKeysInSight(grid);
 }
 
 void OverviewModel::scrollIntoView(TableKind table, int oncoming, int row, int col) {

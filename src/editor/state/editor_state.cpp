@@ -181,4 +181,47 @@ void EditorState::setFocus(const QString& name) {
     ui_.focusChanged(name);
 }
 
+void EditorState::keepKeysInSight(const GridControl& grid) {
+    if (jumpDepth_ > 0) return;
+    const Table& t = grid.table();
+    TableKind kind = TableKind::RouteData;
+    int oncoming = 0;
+    for (int k = 0; k < kOncomingTables; ++k)
+        if (&doc_.oncoming[size_t(k)] == &t) kind = TableKind::Oncoming, oncoming = k;
+    for (TableKind k : {TableKind::Track, TableKind::Station, TableKind::NearScenery, TableKind::FarScenery})
+        if (&doc_.table(k) == &t) kind = k;
+    if (focus_ == grid.name()) return;
+    if (entry_.boxShowsCell(focus_, kind, oncoming, t.row(), t.col()) && wholeInView(focus_)) return;
+    setFocus(grid.name());
+}
+
+bool EditorState::wholeInView(const QString& name) {
+    if (const std::optional<bool> seen = ui_.wholeInView(name)) return *seen;
+    // The layout in layout pixels: each control within every container it stands in, at the
+    // place the containers stand now (the canvas scrolled, the panels slid).
+    static const QHash<QString, const ControlSpec*> byName = [] {
+        QHash<QString, const ControlSpec*> h;
+        for (const ControlSpec& spec : mainWindowLayout()) h.insert(spec.name, &spec);
+        return h;
+    }();
+    auto place = [&](const ControlSpec& spec) {
+        QRect r = spec.geometry;
+        if (spec.kind == ControlKind::Picture) r.moveTo(picture(spec.name).left(), picture(spec.name).top());
+        if (geometryInTwips(spec)) r = QRect(r.x() / 15, r.y() / 15, r.width() / 15, r.height() / 15);
+        return r;
+    };
+    const ControlSpec* spec = byName.value(name);
+    if (!spec || spec->geometry.isEmpty()) return false;
+    QRect r = place(*spec);
+    while (!spec->parent.isEmpty()) {
+        const ControlSpec* parent = byName.value(spec->parent);
+        if (!parent) return false;
+        const QRect p = place(*parent);
+        if (!QRect(QPoint(0, 0), p.size()).contains(r)) return false;
+        r.translate(p.topLeft());
+        spec = parent;
+    }
+    return true;
+}
+
 } // namespace velmora

@@ -55,6 +55,7 @@ public:
     void quit() override { ui_.quit(); }
     void statusMessage(const QString& text) override { ui_.statusMessage(text); }
     void showCell(const QString& grid, int row, int col) override { ui_.showCell(grid, row, col); }
+    std::optional<bool> wholeInView(const QString& control) override { return ui_.wholeInView(control); }
 
 private:
     struct Open {
@@ -141,6 +142,20 @@ public:
     // The keyboard focus, by control name.
     const QString& focus() const { return focus_; }
     void setFocus(const QString& control);
+    // After a jump to the current cell of grid: the keys stay with the cell's own input box only
+    // when that box shows that cell and is whole in view; otherwise the grid takes them, so that
+    // what the user types never goes to a place out of sight.
+    void keepKeysInSight(const GridControl& grid);
+    // A jump in progress: the clicks it makes leave the keys where they put them, the jump
+    // decides once its place has been brought into view.
+    struct JumpScope {
+        explicit JumpScope(EditorState& e) : e_(e) { ++e_.jumpDepth_; }
+        ~JumpScope() { --e_.jumpDepth_; }
+        EditorState& e_;
+    };
+    // Whether a control stands whole in view: the window's views are asked; without them (the
+    // script runner) the layout with the canvas position and the panels' places answers.
+    bool wholeInView(const QString& control);
 
     // Texts of the two help windows.
     QString helpText;
@@ -175,6 +190,7 @@ private:
     ViewerScene scene_;
     ViewerPort* viewer_ = nullptr;
     QString focus_;
+    int jumpDepth_ = 0;
     QHash<QString, Control*> controls_;
     QList<Control*> order_;
     std::unique_ptr<Viewer> viewerModel_;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velmora {
 
 enum class MessageIcon { Exclamation, Information, Critical };
@@ -37,6 +39,9 @@ public:
     // A jump has made a cell of a grid current (a problem, a station of the diagram): the window
     // brings it into view, its window active and uncovered.
     virtual void showCell(const QString& /*grid*/, int /*row*/, int /*col*/) {}
+    // Whether a control is shown whole where the user sees it now (not hidden, not scrolled or
+    // slid out of view); nullopt where there are no views to ask (the layout answers then).
+    virtual std::optional<bool> wholeInView(const QString& /*control*/) { return std::nullopt; }
     // A line in the status bar that asks for no answer (empty: none).
     virtual void statusMessage(const QString& /*text*/) {}
 };

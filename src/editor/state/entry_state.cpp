@@ -53,7 +53,22 @@ void EntryState::remapRows(TableKind table, int oncoming, int cols, const QStrin
 }
 
 void EntryState::reset() {
+    // The boxes' columns are the layout's, not the run's.
+    const auto columns = boxColumns_;
     *this = EntryState();
+    boxColumns_ = columns;
+}
+
+void EntryState::setBoxColumn(const QString& textBox, TableKind table, int col) {
+    boxColumns_.insert(textBox, {table, col});
+}
+
+bool EntryState::boxShowsCell(const QString& textBox, TableKind table, int oncoming, int row, int col) const {
+    const auto it = boxColumns_.constFind(textBox);
+    if (it == boxColumns_.constEnd() || it->first != table) return false;
+    if (table == TableKind::Oncoming && oncoming != currentOncoming) return false;
+    const int boxCol = it->second != 0 ? it->second : selectedLimit ? 78 + 2 * *selectedLimit : -1;
+    return boxCol == col && boxRow(textBox) == row;
 }
 
 } // namespace velmora

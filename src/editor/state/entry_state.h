@@ -50,6 +50,11 @@ struct EntryState {
     int boxRow(const QString& textBox, int oncoming = -1) const;
     void setBoxRow(const QString& textBox, int row, int oncoming = -1);
     static bool isOncomingBox(const QString& textBox);
+    // The column a text box writes (0: Text21, whose column follows SelectedLimit), told once by
+    // the box entry; with its BoxRow it is the cell the box shows.
+    void setBoxColumn(const QString& textBox, TableKind table, int col);
+    bool writesCell(const QString& textBox) const { return boxColumns_.contains(textBox); }
+    bool boxShowsCell(const QString& textBox, TableKind table, int oncoming, int row, int col) const;
 
     // Rows follow an insert, delete or move of rows in one table: every FillRow of the table (of
     // oncoming table oncoming) and the BoxRow of each of boxes (for an oncoming table, its set)
@@ -76,6 +81,7 @@ struct EntryState {
     QString boxKey(const QString& textBox, int oncoming) const;
     QHash<quint32, int> fillRows_; // absent means 1
     QHash<QString, int> boxRows_;  // absent means 1
+    QHash<QString, std::pair<TableKind, int>> boxColumns_;
 };
 
 } // namespace velmora
