@@ -75,6 +75,10 @@ QString Editor::dataDir() const { return recovery_->dataDir(); }
 void Editor::offerRecovery() { files_->offerRecovery(); }
 void Editor::writeRecovery(bool wait) { recovery_->write(wait); }
 void Editor::writeRecoveryNow() { recovery_->writeNow(); }
+void Editor::endSession() {
+    questionGate().endSession();
+    recovery_->writeNow();
+}
 void Editor::pollRecovery() { recovery_->poll(); }
 void Editor::checkDisk() { files_->checkDisk(); }
 

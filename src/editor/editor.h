@@ -52,6 +52,10 @@ public:
     // The editor is about to end without asking (a signal, the session's end, a lost display):
     // the recovery file is written on this thread before this returns.
     void writeRecoveryNow();
+    // The session ends the editor (a signal, a logout, a lost display): every open question is
+    // left without an answer, no new one opens, and the recovery file is written before this
+    // returns. The caller then ends the program.
+    void endSession();
     // Where no event loop runs: writes the recovery file when its time has come.
     void pollRecovery();
     // The recovery file is written at most this long after the change that made it due.

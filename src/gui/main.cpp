@@ -19,11 +19,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <memory>
 
@@ -44,6 +46,20 @@ void writeRecoveryAtExit() {
     if (velmora::Editor* ed = std::exchange(liveEditor, nullptr))
         ed->writeRecoveryNow();
 }
+// Sees the application's Quit that comes from outside (the session manager, the system), not the
+// editor's own quit().
+class SessionQuitFilter : public QObject {
+public:
+    explicit SessionQuitFilter(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == QCoreApplication::instance() && e->type() == QEvent::Quit && e->spontaneous())
+            onQuit_();
+        return false;
+    }
+
+private:
+    std::function<void()> onQuit_;
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +82,9 @@ int main(int argc, char** argv) {
         if (parser.isSet(versionOption)) parser.showVersion();
     }
     QApplication app(argc, argv);
+    // From here on a session's end signal is kept (in the signal pipe) until the editor can act
+    // on it, even before the window or its event loop exists.
+    velmora::SessionSignals sessionSignals;
     describe();
     parser.process(app);
     const QStringList routes = parser.positionalArguments();
@@ -103,22 +122,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-maker: %s\n", qPrintable(velmora::installFolderProblem(asked)));
         window.setInstallFolderProblem(problem);
     }
-    // The session ending the editor without asking: the recovery file is written first, on this
-    // thread, before anything ends.
-    velmora::SessionSignals sessionSignals;
-    QObject::connect(&sessionSignals, &velmora::SessionSignals::received, &window, [&window](int sig) {
-        window.editor().writeRecoveryNow();
-        QCoreApplication::exit(128 + sig);
+    // The session ending the editor without asking: an open question is left without an answer,
+    // the recovery file is written first, on this thread, and then the program ends. A signal
+    // taken before the event loop runs (during the question asked before it) ends the program
+    // as soon as that question has returned.
+    int endedBy = 0;
+    QObject::connect(&sessionSignals, &velmora::SessionSignals::received, &window, [&window, &endedBy](int sig) {
+        if (endedBy)
+            return;
+        endedBy = 128 + sig;
+        window.editor().endSession();
+        QCoreApplication::exit(endedBy);
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.editor().writeRecoveryNow(); });
+    // The session manager's shutdown (and the system's) reaches the program as a spontaneous Quit:
+    // the session's end as a signal is, before any window is asked to close.
+    SessionQuitFilter quitFilter([&window] { window.editor().endSession(); });
+    app.installEventFilter(&quitFilter);
     liveEditor = &window.editor();
     std::atexit(writeRecoveryAtExit);
     window.showMaximized();
     // The recovery question comes first (openFile asks it); then the route opens as a load does.
     if (!routes.isEmpty())
         window.session().openFile(routes.first());
+    if (endedBy) {
+        liveEditor = nullptr;
+        return endedBy;
+    }
     const int status = app.exec();
     liveEditor = nullptr;
-    return status;
+    return endedBy ? endedBy : status;
 }

@@ -399,6 +399,11 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    // The session is ending: the recovery file is written, nothing is asked.
+    if (editor_->questionGate().sessionEnding()) {
+        e->accept();
+        return;
+    }
     // Closing asks about a modified route first; キャンセル keeps the window open.
     if (!ended_)
         editor_->quit();

@@ -90,6 +90,19 @@ SaveChoice WidgetUi::askSave(const QString& text, const QString& title) {
     }
 }
 
+bool WidgetUi::discardAnyway(const QString& text, const QString& title) {
+    if (answerSave)
+        return answerSave(text) == SaveChoice::Discard;
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setObjectName(u"MessageBox"_s);
+    box.button(QMessageBox::Discard)->setText(u"保存しない"_s);
+    box.button(QMessageBox::Cancel)->setText(u"キャンセル"_s);
+    // Keeping the route is the answer that loses nothing.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Discard;
+}
+
 QString WidgetUi::qtFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList out;

@@ -19,6 +19,7 @@ public:
     void message(const QString& text, const QString& title, MessageIcon icon) override;
     bool question(const QString& text, const QString& title) override;
     SaveChoice askSave(const QString& text, const QString& title) override;
+    bool discardAnyway(const QString& text, const QString& title) override;
     QString fileDialog(FileDialogMode mode, const QString& filter) override;
     QString folderDialog(const QString& title) override;
     void focusChanged(const QString& control) override;

@@ -7,7 +7,7 @@
 //   select LIST ITEM...   type|set BOX "text"   clear BOX   backspace BOX N   dropdown COMBO
 //   choose COMBO ITEM   hover LABEL   scroll GRID   press Y   move Y   release
 //   answer yes|no|save|discard|cancel   file "PATH"|cancel   close main|Viewer   click Viewer.Command1(N)
-//   frame "PATH.png"   undo   redo   recover   open "PATH"   overwrite
+//   frame "PATH.png"   undo [N]   redo [N]   recover   open "PATH"   overwrite
 //   print CONTROL | GRID ROW COL | GRID | fillrow GRID COL | boxrow BOX | pickcolumn oncoming|route
 //         | selectedlimit | oncoming | focus | progress | help | simplehelp | canvas | panels
 //         | viewer [FIELD...] | problems | modified | title | file
@@ -22,8 +22,9 @@
 //   "close main" goes through the save question. With --data-dir, the question about a recovery
 //   file left by an editor that did not end comes before the first command other than "answer";
 //   "recover" writes the recovery file at once (an error without --data-dir). "open" opens a
-//   route by path as the command line does; "overwrite" is ファイル → 上書き保存; "undo" and
-//   "redo" with nothing to undo or redo are errors. A failed recovery write prints
+//   route by path as the command line does, and one that cannot be read as a route file is an
+//   error after its message; "overwrite" is ファイル → 上書き保存; "undo N" and "redo N" undo or
+//   redo N steps (N a whole number from 1), and with nothing left to undo or redo are errors. A failed recovery write prints
 //   "STATUS 復元用ファイルを書き込めません: ...". Answers queued but never asked for are named on
 //   standard error at the end. Before each command the loaded or saved file is
 //   looked at, so a change by another program asks its question there.
@@ -531,14 +532,22 @@ void ScriptRunner::execute(const QStringList& w) {
             saveAnswers_.push_back(SaveChoice::Cancel);
         else
             fail(u"answer yes, no, save, discard or cancel"_s);
-    } else if (cmd == u"undo") {
-        if (!editor_->history().canUndo())
-            fail(u"元に戻す操作がありません"_s);
-        editor_->undo();
-    } else if (cmd == u"redo") {
-        if (!editor_->history().canRedo())
-            fail(u"やり直す操作がありません"_s);
-        editor_->redo();
+    } else if (cmd == u"undo" || cmd == u"redo") {
+        const bool undo = cmd == u"undo";
+        if (w.size() > 2)
+            fail(cmd + u" takes one count at most"_s);
+        int count = 1;
+        if (w.size() == 2) {
+            bool ok = false;
+            count = w[1].toInt(&ok);
+            if (!ok || count < 1)
+                fail(cmd + u" needs a count of 1 or more, not "_s + w[1]);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (undo ? !editor_->history().canUndo() : !editor_->history().canRedo())
+                fail(undo ? u"元に戻す操作がありません"_s : u"やり直す操作がありません"_s);
+            undo ? editor_->undo() : editor_->redo();
+        }
     } else if (cmd == u"recover") {
         if (editor_->dataDir().isEmpty())
             fail(u"recover needs a data folder (--data-dir)"_s);
@@ -548,7 +557,15 @@ void ScriptRunner::execute(const QStringList& w) {
         // first (asked before every command), then the load with its own question.
         need(2);
         const QString path = textArg(w[1]);
-        editor_->files().load(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        bool refused = false;
+        const auto watch = QObject::connect(&editor_->files(), &FileController::loadRefused,
+                                            [&](const QString& p) { refused = p == absolute; });
+        editor_->files().load(absolute);
+        QObject::disconnect(watch);
+        // After the message the user sees: the script asked for a route that is not there.
+        if (refused)
+            fail(u"cannot open "_s + path + u" as a route file"_s);
     } else if (cmd == u"overwrite") {
         editor_->files().saveOver();
     } else if (cmd == u"file") {

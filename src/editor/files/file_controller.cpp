@@ -120,6 +120,9 @@ bool FileController::save(const QString& givenPath) {
 bool FileController::saveOver() { return save(ed_.currentFile()); }
 
 bool FileController::load(const QString& givenPath) {
+    // Nothing opens while the session ends.
+    if (ed_.questionGate().sessionEnding())
+        return false;
     // One step of the history, whoever asked for the load.
     History::Scope action(history_);
     if (!confirmDiscard())
@@ -134,6 +137,7 @@ bool FileController::load(const QString& givenPath) {
         ed_.ui().message(u"読み込めませんでした。"_s + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
                              read.error->text(),
                          u"ERROR"_s, MessageIcon::Exclamation);
+        emit loadRefused(path);
         return false;
     }
     // The pick lists are emptied only once the file has been read whole: a cancelled or refused
@@ -232,10 +236,19 @@ bool FileController::confirmDiscard() {
     switch (ed_.ui().askSave(u"変更を保存しますか？"_s, u"VelmoraMaker"_s)) {
     case SaveChoice::Save:
         return save();
-    case SaveChoice::Discard:
+    case SaveChoice::Discard: {
         // Kept in "discarded" as it is at this moment, in case the answer was a slip.
-        recovery_.keepDiscarded();
+        const RecoveryStore::WriteOutcome kept = recovery_.keepDiscarded();
+        if (kept.ok)
+            return true;
+        // No copy could be written: said, and asked again, before anything is thrown away.
+        if (!ed_.ui().discardAnyway(u"保存しない変更の控えを書き込めません: "_s + kept.reason + u'\n' +
+                                        u"控えを残さずに変更を破棄しますか？"_s,
+                                    u"VelmoraMaker"_s))
+            return false;
+        recovery_.discardWithoutCopy();
         return true;
+    }
     case SaveChoice::Cancel:
         return false;
     }

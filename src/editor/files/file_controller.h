@@ -58,6 +58,8 @@ signals:
     // A route was read from or written to this file (its path as the procedure used it).
     void loaded(const QString& path);
     void saved(const QString& path);
+    // A file could not be read as a route (the message has been shown).
+    void loadRefused(const QString& path);
     // A route was applied to the controls and grids (a load, a recovery, a tool's apply).
     void applied();
 

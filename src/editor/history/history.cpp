@@ -364,8 +364,11 @@ void History::apply(const Step& step, bool undo) {
     const auto& current = undo ? step.currentBefore : step.currentAfter;
     for (int i = 0; i < kTables; ++i)
         tableAt(doc, i).setCurrent(current[i].y(), current[i].x());
-    if (step.fileStep)
+    if (step.fileStep) {
         ed_.setCurrentFile(pick(step.fileBefore, step.fileAfter));
+        // Another program may have changed it while it was not in use: compared, and asked about.
+        ed_.fileWatch().lookAgain();
+    }
 
     // The Viewer shows the restored scene: crew positions are handed over again.
     ViewerHandOver handOver(ed_);

@@ -36,6 +36,12 @@ void RecoveryKeeper::start() {
     store_ = std::make_unique<RecoveryStore>(dataDir_);
     // The outcome of a write on the worker thread is looked at on this one.
     store_->setOnWritten([this] { QMetaObject::invokeMethod(this, [this] { reportWrite(); }, Qt::QueuedConnection); });
+    // A folder that cannot be taken (no room, no permission, no folder) is said at once, and
+    // tried again with every write.
+    if (!store_->startProblem().isEmpty()) {
+        failureShown_ = true;
+        state_.ui().statusMessage(u"復元用ファイルを書き込めません: "_s + store_->startProblem());
+    }
 }
 
 void RecoveryKeeper::schedule() {
@@ -91,9 +97,17 @@ void RecoveryKeeper::reportWrite() {
         schedule();
 }
 
-void RecoveryKeeper::keepDiscarded() {
-    if (store_)
-        store_->keepDiscarded(state_.gatherDocument(), state_.currentFile(), state_.knownOfFileInUse());
+RecoveryStore::WriteOutcome RecoveryKeeper::keepDiscarded() {
+    if (!store_)
+        return {};
+    return store_->keepDiscarded(state_.gatherDocument(), state_.currentFile(), state_.knownOfFileInUse());
+}
+
+void RecoveryKeeper::discardWithoutCopy() {
+    if (!store_)
+        return;
+    timer_->stop();
+    store_->moveOwnToDiscarded();
 }
 
 void RecoveryKeeper::finish() {
@@ -116,13 +130,23 @@ std::optional<RecoveryStore::Found> RecoveryKeeper::takeOffered() {
     const QString text = name.isEmpty()
                              ? u"保存されなかった変更があります（%1）。復元しますか？"_s.arg(when)
                              : u"「%1」の保存されなかった変更があります（%2）。復元しますか？"_s.arg(name, when);
-    if (!state_.ui().question(text, u"VelmoraMaker"_s)) {
+    const bool yes = state_.ui().question(text, u"VelmoraMaker"_s);
+    // The session ended while the question was open: that is no answer. The file stays for the
+    // next start.
+    if (state_.questionGate().sessionEnding()) {
+        store_->leaveFound();
+        return std::nullopt;
+    }
+    if (!yes) {
         store_->discardFound(*found);
         return std::nullopt;
     }
     if (!found->error.isEmpty()) {
         state_.ui().message(u"復元できませんでした。"_s + u'\n' + found->error, u"ERROR"_s, MessageIcon::Exclamation);
-        store_->discardFound(*found);
+        if (state_.questionGate().sessionEnding())
+            store_->leaveFound();
+        else
+            store_->discardFound(*found);
         return std::nullopt;
     }
     return found;

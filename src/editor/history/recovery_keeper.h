@@ -40,8 +40,12 @@ public:
     void writeNow();
     // Where no event loop runs: writes the recovery file when its time has come.
     void poll();
-    // The route the 保存しない answer throws away, kept as it is at this moment.
-    void keepDiscarded();
+    // The route the 保存しない answer throws away, kept as it is at this moment; not ok (with the
+    // reason) when the copy could not be written.
+    RecoveryStore::WriteOutcome keepDiscarded();
+    // The route is thrown away although its copy could not be written: the recovery file is kept
+    // among the discarded ones instead of being removed.
+    void discardWithoutCopy();
     // The editor ends after the question: nothing is left to recover.
     void finish();
 

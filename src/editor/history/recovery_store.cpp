@@ -11,9 +11,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QSet>
+#include <QSysInfo>
 #include <QSaveFile>
 #include <QThread>
 #include <QUuid>
+
+#include <algorithm>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -29,6 +35,7 @@ namespace {
 const QString kPrefix = u"recovery-"_s;
 const QString kFileKey = u"EditorFile"_s;
 const QString kDigestKey = u"EditorFileSha256"_s;
+const QString kWrittenKey = u"EditorWritten"_s;
 
 QString lockPathOf(const QString& json) {
     return json.chopped(5) + u".lock"_s;
@@ -50,6 +57,68 @@ bool syncToDisk(QFileDevice& f) {
 #endif
 }
 
+RecoveryStore::DiskSync& diskSync() {
+    static RecoveryStore::DiskSync s = syncToDisk;
+    return s;
+}
+
+// The lock files this process holds: a lock with this process's id that is not among them was left
+// by an earlier process that had the same id (ids are reused; under Wine often at once).
+QMutex heldMutex;
+QSet<QString>& heldLocks() {
+    static QSet<QString> held;
+    return held;
+}
+void holdLock(const QString& path) {
+    QMutexLocker l(&heldMutex);
+    heldLocks().insert(QFileInfo(path).absoluteFilePath());
+}
+void releaseLock(const QString& path) {
+    QMutexLocker l(&heldMutex);
+    heldLocks().remove(QFileInfo(path).absoluteFilePath());
+}
+bool heldHere(const QString& path) {
+    QMutexLocker l(&heldMutex);
+    return heldLocks().contains(QFileInfo(path).absoluteFilePath());
+}
+
+// This machine's name as QLockFile writes it into a lock.
+QString thisMachine() {
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
+// Takes a lock whose editor may have ended: one left behind is removed first.
+bool tryLockJudged(QLockFile& lock, const QString& lockPath) {
+    if (RecoveryStore::lockLeftBehind(lockPath))
+        QFile::remove(lockPath);
+    if (!lock.tryLock(0))
+        return false;
+    holdLock(lockPath);
+    return true;
+}
+
+// When a copy was written: the time held in it, else its file's time.
+QDateTime writtenTimeOf(const QString& path) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray head = f.read(1024);
+        const QByteArray key = "\"" + kWrittenKey.toUtf8() + "\": \"";
+        const qsizetype at = head.indexOf(key);
+        if (at >= 0) {
+            const qsizetype from = at + key.size();
+            const qsizetype end = head.indexOf('"', from);
+            const QDateTime t = QDateTime::fromString(QString::fromLatin1(head.mid(from, end - from)), Qt::ISODateWithMs);
+            if (end > from && t.isValid())
+                return t;
+        }
+    }
+    return QFileInfo(path).lastModified();
+}
+
 QByteArray digestOf(const RecoveryStore::Known& known) {
     return known ? FileWatch::digestOf(*known) : QByteArray();
 }
@@ -61,6 +130,19 @@ QString jsonText(const QString& s) {
 } // namespace
 
 void RecoveryStore::setByteWriter(ByteWriter writer) { byteWriter() = writer ? std::move(writer) : writeAll; }
+void RecoveryStore::setDiskSync(DiskSync sync) { diskSync() = sync ? std::move(sync) : syncToDisk; }
+
+bool RecoveryStore::lockLeftBehind(const QString& lockPath) {
+    qint64 pid = 0;
+    QString host, program;
+    if (!QLockFile(lockPath).getLockInfo(&pid, &host, &program))
+        return false;
+    // Another machine's editor may still run: only QLockFile's age rule could judge it.
+    if (!host.isEmpty() && host != thisMachine())
+        return false;
+    // Other ids: QLockFile judges them by the process, its machine and its program's name.
+    return pid == QCoreApplication::applicationPid() && !heldHere(lockPath);
+}
 
 bool RecoveryStore::writeSafely(const QString& path, const QByteArray& bytes, QString* reason) {
     QSaveFile f(path);
@@ -68,7 +150,7 @@ bool RecoveryStore::writeSafely(const QString& path, const QByteArray& bytes, QS
     f.setDirectWriteFallback(false);
     // Each result is checked: a write that fails only when flushed (a full disk) must not be
     // committed as a short file over the good one.
-    const bool ok = f.open(QIODevice::WriteOnly) && byteWriter()(f, bytes) && f.flush() && syncToDisk(f) &&
+    const bool ok = f.open(QIODevice::WriteOnly) && byteWriter()(f, bytes) && f.flush() && diskSync()(f) &&
                     f.commit();
     if (!ok) {
         f.cancelWriting();
@@ -81,30 +163,56 @@ bool RecoveryStore::writeSafely(const QString& path, const QByteArray& bytes, QS
 RecoveryStore::RecoveryStore(const QString& dir) : dir_(dir) {
     // One worker: writes and removals happen in the order they were asked for.
     pool_.setMaxThreadCount(1);
-    if (dir_.isEmpty() || !QDir().mkpath(dir_))
+    if (dir_.isEmpty())
         return;
     id_ = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmss"_s) + u'-' +
           QUuid::createUuid().toString(QUuid::Id128).left(8);
-    auto lock = std::make_unique<QLockFile>(lockPathOf(path()));
+    takeFolder(&startProblem_);
+}
+
+bool RecoveryStore::takeFolder(QString* reason) {
+    if (lock_)
+        return true;
+    const QString lockPath = lockPathOf(path());
+    if (!QDir().mkpath(dir_)) {
+        *reason = fileProblemText(writeProblem(lockPath, 4096));
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath);
     // A lock is stale only when its editor no longer runs, however old it is.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        lock_ = std::move(lock);
+    if (!tryLockJudged(*lock, lockPath)) {
+        *reason = fileProblemText(writeProblem(lockPath, 4096));
+        return false;
+    }
+    lock_ = std::move(lock);
+    reason->clear();
+    return true;
 }
 
 RecoveryStore::~RecoveryStore() {
     pool_.waitForDone();
+    if (lock_)
+        releaseLock(lock_->fileName());
+    if (found_)
+        releaseLock(found_->fileName());
 }
 
 QString RecoveryStore::path() const {
     return dir_ + u'/' + kPrefix + id_ + u".json"_s;
 }
 
-QByteArray RecoveryStore::encode(const RouteDocument& doc, const QString& file, const QByteArray& fileDigest) {
+QByteArray RecoveryStore::encode(const RouteDocument& doc, const QString& file, const QByteArray& fileDigest,
+                                 const QDateTime& written) {
     QByteArray dump = dumpRoute(doc);
-    // The file name goes in as the first key after the format line.
+    // The time and the file name go in as the first keys after the format line, where the
+    // pruning of the discarded copies reads the time without reading the whole file.
     const qsizetype firstLine = dump.indexOf('\n', dump.indexOf('\n') + 1);
-    QByteArray keys = "  \"" + kFileKey.toUtf8() + "\": " + jsonText(file).toUtf8() + ",\n";
+    QByteArray keys;
+    if (written.isValid())
+        keys += "  \"" + kWrittenKey.toUtf8() + "\": \"" +
+                written.toUTC().toString(Qt::ISODateWithMs).toLatin1() + "\",\n";
+    keys += "  \"" + kFileKey.toUtf8() + "\": " + jsonText(file).toUtf8() + ",\n";
     if (!fileDigest.isEmpty())
         keys += "  \"" + kDigestKey.toUtf8() + "\": \"" + fileDigest.toHex() + "\",\n";
     dump.insert(firstLine + 1, keys);
@@ -125,6 +233,7 @@ bool RecoveryStore::decode(const QByteArray& bytes, RouteDocument* doc, QString*
     }
     QJsonObject root = d.object();
     *file = root.take(kFileKey).toString();
+    root.remove(kWrittenKey);
     const QByteArray digest = QByteArray::fromHex(root.take(kDigestKey).toString().toLatin1());
     if (fileDigest)
         *fileDigest = digest;
@@ -148,8 +257,10 @@ std::optional<RecoveryStore::Found> RecoveryStore::takeAbandoned() {
             continue;
         QLockFile stale(info.absoluteFilePath());
         stale.setStaleLockTime(0);
-        if (stale.tryLock(0))
+        if (tryLockJudged(stale, info.absoluteFilePath())) {
             stale.unlock(); // removes it
+            releaseLock(info.absoluteFilePath());
+        }
     }
     const QFileInfoList files =
         QDir(dir_).entryInfoList({kPrefix + u"*.json"_s}, QDir::Files, QDir::Time); // newest first
@@ -159,7 +270,7 @@ std::optional<RecoveryStore::Found> RecoveryStore::takeAbandoned() {
             continue;
         auto lock = std::make_unique<QLockFile>(lockPathOf(p));
         lock->setStaleLockTime(0);
-        if (!lock->tryLock(0)) continue; // its editor still runs
+        if (!tryLockJudged(*lock, lockPathOf(p))) continue; // its editor still runs
         Found found;
         found.path = p;
         found.written = info.lastModified();
@@ -177,24 +288,42 @@ std::optional<RecoveryStore::Found> RecoveryStore::takeAbandoned() {
 void RecoveryStore::adopt(const Found& found) {
     pool_.waitForDone();
     // The found file and its lock become this editor's own.
-    lock_->unlock();
+    if (lock_) {
+        lock_->unlock();
+        releaseLock(lock_->fileName());
+    }
     lock_ = std::move(found_);
     id_ = QFileInfo(found.path).completeBaseName().mid(kPrefix.size());
 }
 
 void RecoveryStore::discardFound(const Found& found) {
     moveToDiscarded(found.path);
-    if (found_)
+    leaveFound();
+}
+
+void RecoveryStore::leaveFound() {
+    if (found_) {
         found_->unlock();
+        releaseLock(found_->fileName());
+    }
     found_.reset();
 }
 
-void RecoveryStore::pruneDiscarded() {
-    // The names begin with the time they were discarded: the oldest sort first.
+void RecoveryStore::pruneDiscarded(const QString& kept) {
+    // By the time each copy was written (held in it), never by its name: a name can carry any time
+    // (a clock that ran ahead, a copy from another machine). The one just written always stays.
     const QString folder = discardedFolder();
-    QStringList kept = QDir(folder).entryList({u"*.json"_s}, QDir::Files, QDir::Name);
-    while (kept.size() > kDiscardedKept)
-        QFile::remove(folder + u'/' + kept.takeFirst());
+    struct Copy {
+        QString path;
+        QDateTime written;
+    };
+    std::vector<Copy> copies;
+    for (const QFileInfo& info : QDir(folder).entryInfoList({u"*.json"_s}, QDir::Files))
+        if (info.absoluteFilePath() != QFileInfo(kept).absoluteFilePath())
+            copies.push_back({info.absoluteFilePath(), writtenTimeOf(info.absoluteFilePath())});
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) { return a.written > b.written; });
+    for (size_t i = kDiscardedKept - 1; i < copies.size(); ++i)
+        QFile::remove(copies[i].path);
 }
 
 void RecoveryStore::moveToDiscarded(const QString& p) {
@@ -204,9 +333,17 @@ void RecoveryStore::moveToDiscarded(const QString& p) {
     QDir().mkpath(folder);
     const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmss-zzz"_s);
     QString target = folder + u'/' + stamp + u'-' + QFileInfo(p).fileName();
+    // A file that cannot be moved stays where it is (and is offered again): never removed.
     if (!QFile::rename(p, target))
-        QFile::remove(p);
-    pruneDiscarded();
+        return;
+    pruneDiscarded(target);
+}
+
+void RecoveryStore::moveOwnToDiscarded() {
+    if (!active())
+        return;
+    pool_.waitForDone();
+    moveToDiscarded(path());
 }
 
 void RecoveryStore::record(const WriteOutcome& outcome) {
@@ -224,23 +361,33 @@ std::optional<RecoveryStore::WriteOutcome> RecoveryStore::takeOutcome() {
 }
 
 void RecoveryStore::write(const RouteDocument& doc, const QString& file, const Known& known) {
-    if (!active())
+    if (dir_.isEmpty())
         return;
+    // A folder that could not be taken before is tried again with each write.
+    QString reason;
+    if (!takeFolder(&reason)) {
+        record({false, reason});
+        return;
+    }
     // The document is a shared copy: the editor goes on writing its own while this one is dumped
     // (and the digest is taken there too).
     pool_.start([this, doc, file, known, p = path()] {
         WriteOutcome o;
-        o.ok = writeSafely(p, encode(doc, file, digestOf(known)), &o.reason);
+        o.ok = writeSafely(p, encode(doc, file, digestOf(known), QDateTime::currentDateTimeUtc()), &o.reason);
         record(o);
     });
 }
 
 void RecoveryStore::writeNow(const RouteDocument& doc, const QString& file, const Known& known) {
-    if (!active())
+    if (dir_.isEmpty())
         return;
     pool_.waitForDone();
+    // The last chance: a folder that could not be taken before is tried once more.
     WriteOutcome o;
-    o.ok = writeSafely(path(), encode(doc, file, digestOf(known)), &o.reason);
+    if (takeFolder(&o.reason))
+        o.ok = writeSafely(path(), encode(doc, file, digestOf(known), QDateTime::currentDateTimeUtc()), &o.reason);
+    else
+        o.ok = false;
     record(o);
 }
 
@@ -250,12 +397,15 @@ void RecoveryStore::remove() {
     pool_.start([p = path()] { QFile::remove(p); });
 }
 
-void RecoveryStore::keepDiscarded(const RouteDocument& doc, const QString& file, const Known& known) {
+RecoveryStore::WriteOutcome RecoveryStore::keepDiscarded(const RouteDocument& doc, const QString& file,
+                                                        const Known& known) {
     if (dir_.isEmpty())
-        return;
+        return {};
     pool_.waitForDone();
     const QString folder = discardedFolder();
-    QDir().mkpath(folder);
+    const QByteArray bytes = encode(doc, file, digestOf(known), QDateTime::currentDateTimeUtc());
+    if (!QDir().mkpath(folder))
+        return {false, fileProblemText(writeProblem(folder + u"/copy.json"_s, bytes.size()))};
     // The names begin with the time: two in one millisecond would not keep their order.
     QString target;
     do {
@@ -264,8 +414,11 @@ void RecoveryStore::keepDiscarded(const RouteDocument& doc, const QString& file,
         target = folder + u'/' + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmss-zzz"_s) + u'-' +
                  kPrefix + id_ + u".json"_s;
     } while (QFileInfo::exists(target));
-    writeSafely(target, encode(doc, file, digestOf(known)), nullptr);
-    pruneDiscarded();
+    WriteOutcome o;
+    o.ok = writeSafely(target, bytes, &o.reason);
+    if (o.ok)
+        pruneDiscarded(target);
+    return o;
 }
 
 void RecoveryStore::wait() {

@@ -22,32 +22,61 @@ class Viewer;
 // disk meanwhile waits for it (and joins the question about that file) instead of stacking a
 // second one on top. It passes every call of the interface on: a call it does not override would
 // stop here silently.
+//
+// When the session ends (a signal, a logout, a lost display), a dialog that is open is closed
+// without an answer: whatever it returns then, the gate gives the answer that changes nothing
+// (No, キャンセル, no file), and no new dialog opens. A caller whose No would throw something away
+// asks sessionEnding() first.
 class QuestionGate : public EditorUi {
 public:
     explicit QuestionGate(EditorUi& ui) : ui_(ui) {}
     bool isOpen() const { return depth_ > 0; }
     // The last open dialog has closed.
     std::function<void()> onClosed;
+    // The session is ending: from now on every dialog is answered with "nothing".
+    void endSession() { ending_ = true; }
+    bool sessionEnding() const { return ending_; }
 
     void message(const QString& text, const QString& title, MessageIcon icon) override {
+        if (ending_)
+            return;
         Open o(*this);
         ui_.message(text, title, icon);
     }
     bool question(const QString& text, const QString& title) override {
+        if (ending_)
+            return false;
         Open o(*this);
-        return ui_.question(text, title);
+        const bool yes = ui_.question(text, title);
+        return yes && !ending_;
     }
     SaveChoice askSave(const QString& text, const QString& title) override {
+        if (ending_)
+            return SaveChoice::Cancel;
         Open o(*this);
-        return ui_.askSave(text, title);
+        const SaveChoice c = ui_.askSave(text, title);
+        return ending_ ? SaveChoice::Cancel : c;
+    }
+    bool discardAnyway(const QString& text, const QString& title) override {
+        if (ending_)
+            return false;
+        Open o(*this);
+        const bool yes = ui_.discardAnyway(text, title);
+        return yes && !ending_;
     }
     QString fileDialog(FileDialogMode mode, const QString& filter) override {
+        if (ending_)
+            return {};
         Open o(*this);
-        return ui_.fileDialog(mode, filter);
+        QString path = ui_.fileDialog(mode, filter);
+        return ending_ ? QString() : path;
     }
     QString folderDialog(const QString& title) override {
+        if (ending_)
+            return {};
         Open o(*this);
-        return ui_.folderDialog(title);
+        QString folder = ui_.folderDialog(title);
+        return ending_ ? QString() : folder;
     }
     void focusChanged(const QString& control) override { ui_.focusChanged(control); }
     void showHelpWindow() override { ui_.showHelpWindow(); }
@@ -68,6 +97,7 @@ private:
     };
     EditorUi& ui_;
     int depth_ = 0;
+    bool ending_ = false;
 };
 
 // The main window without its widgets and without its behaviour: the controls (whose texts hold

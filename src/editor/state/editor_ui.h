@@ -25,6 +25,9 @@ public:
     virtual SaveChoice askSave(const QString& text, const QString& title) {
         return question(text, title) ? SaveChoice::Save : SaveChoice::Discard;
     }
+    // 保存しない could not keep its copy of the route: whether to throw the route away all the
+    // same (保存しない) or keep it (キャンセル). A stand-in that knows only Yes/No asks it so.
+    virtual bool discardAnyway(const QString& text, const QString& title) { return question(text, title); }
     // The file dialog with one filter entry ".csv|*.csv"; returns the path, or empty when cancelled.
     virtual QString fileDialog(FileDialogMode mode, const QString& filter) = 0;
     // A folder dialog with the given title; returns the folder, or empty when cancelled.

@@ -62,6 +62,14 @@ void FileWatch::use(const QString& path) {
     watch(path);
 }
 
+void FileWatch::lookAgain() {
+    if (path_.isEmpty())
+        return;
+    pending_ = true;
+    // Where an event loop runs; elsewhere the next check(true) looks.
+    settle_.start(0);
+}
+
 void FileWatch::setFileAsOnDisk(const QString& path) {
     bool exists = false;
     known_.insert(key(path), contentOnDisk(path, false, &exists));

@@ -39,6 +39,10 @@ public:
     void setFileRead(const QString& path, const QByteArray& read);
     // The watched file becomes path, with what is known of it (or its content on disk now).
     void use(const QString& path);
+    // The watched file was taken up again (undo or redo made it the file in use): it is compared
+    // with what is known of it at the next look, so a change another program made meanwhile is
+    // asked about as any other.
+    void lookAgain();
     // The file as it is on disk now is the one the editor knows.
     void setFileAsOnDisk(const QString& path);
     // Only the digest of what the file held is known (a restored recovery file).
