@@ -212,6 +212,20 @@ private slots:
         QTest::newRow("rows rearranged on both sides")
             << QStringList{u"~S 1 2"_s} << QStringList{u"~S 2 3"_s} << QStringList{}
             << QStringList{u"駅初期設定: 元 （空）、ours 行の挿入・削除・移動、theirs 別の行の挿入・削除・移動"_s};
+        QTest::newRow("inserts on both sides at different places")
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s} << QStringList{u"+S 4"_s, u"S 4 1=新B"_s, u"R 2 10=4"_s}
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s, u"S 5 1=新B"_s, u"R 2 10=5"_s} << QStringList{};
+        QTest::newRow("a delete on one side, an insert on the other")
+            << QStringList{u"-S 1"_s} << QStringList{u"+S 4"_s, u"S 4 1=新B"_s}
+            << QStringList{u"-S 1"_s, u"S 3 1=新B"_s} << QStringList{};
+        // The same insert on both sides is one row, whose values then merge cell by cell.
+        QTest::newRow("inserts on both sides at the same place")
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s} << QStringList{u"+S 2"_s, u"S 2 1=新B"_s} << QStringList{}
+            << QStringList{u"駅初期設定 ID 2「駅名」: 元 （空）、ours 新A、theirs 新B"_s};
+        QTest::newRow("different inserts after the same row")
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s} << QStringList{u"+S 2"_s, u"+S 2"_s, u"S 2 1=新B"_s, u"S 3 1=新C"_s}
+            << QStringList{}
+            << QStringList{u"駅初期設定: 元 （空）、ours 行の挿入・削除・移動、theirs 別の行の挿入・削除・移動"_s};
         QTest::newRow("the same rearrangement on both sides") << QStringList{u"~S 1 2"_s} << QStringList{u"~S 1 2"_s}
                                                               << QStringList{u"~S 1 2"_s} << QStringList{};
         QTest::newRow("right alone, wrong together")
