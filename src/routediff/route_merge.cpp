@@ -98,10 +98,12 @@ std::optional<Layouts> composeLayouts(const RouteDocument& base, const RouteDocu
 // with an insert): each one the side changed (its cells, its oncoming section column, a reference it
 // wrote to it) would be lost without a word. `fromBase` takes the side's rows back to the base's.
 void droppedRowConflicts(const RouteDocument& base, const RouteDocument& side, const TableUnit& unit,
-                         const RowMap& fromBase, const RowMap& layout, bool sideIsOurs, QList<MergeConflict>& out) {
+                         const RowMap& fromBase, const RowMap& routeFromBase, const RowMap& layout, bool sideIsOurs,
+                         QList<MergeConflict>& out) {
     const Table& bt = base.table(unit.kind, unit.oncoming);
     const Table& st = side.table(unit.kind, unit.oncoming);
     const QVector<int> was = inverse(fromBase);
+    const QVector<int> routeWas = inverse(routeFromBase); // the side's route-data rows in the base's
     const QString dropped = u"行を削除（または挿入で押し出し）"_s;
     for (int j = 1; j < st.rows(); ++j) {
         if (layout(j) >= 1) continue;
@@ -128,9 +130,11 @@ void droppedRowConflicts(const RouteDocument& base, const RouteDocument& side, c
         }
         for (const QPoint& ref : referencesTo(side, unit.kind, j)) {
             const QString& mine = side.routeData.cell(ref.y(), ref.x());
-            const QString& before = base.routeData.cell(ref.y(), ref.x());
+            const int baseRow = routeWas.value(ref.y(), -1);
+            const QString before = baseRow >= 1 ? base.routeData.cell(baseRow, ref.x()) : QString();
             // Unchanged when the base named the row this one was.
-            if (r >= 1 && fileCellValue(TableKind::RouteData, ref.x(), before) == QString::number(r)) continue;
+            if (r >= 1 && baseRow >= 1 && fileCellValue(TableKind::RouteData, ref.x(), before) == QString::number(r))
+                continue;
             MergeConflict c;
             c.slot = cellSlot(TableKind::RouteData, 0, ref.y(), ref.x());
             c.place = valuePlace(c.slot, &side);
@@ -200,8 +204,10 @@ MergeResult mergeRoutes(const RouteDocument& base, const RouteDocument& ours, co
         } else {
             layouts = {mt.map, mt.map, identity(rows)};
         }
-        droppedRowConflicts(b, o, unit, mo.map, layouts.ours, true, result.conflicts);
-        droppedRowConflicts(b, t, unit, mt.map, layouts.theirs, false, result.conflicts);
+        // The route data (aligned after the tables its "No" columns name) tells where a reference stood.
+        const int routeUnit = 4;
+        droppedRowConflicts(b, o, unit, mo.map, ao.tables[routeUnit].map, layouts.ours, true, result.conflicts);
+        droppedRowConflicts(b, t, unit, mt.map, at.tables[routeUnit].map, layouts.theirs, false, result.conflicts);
         auto apply = [&](RouteDocument& d, const RowMap& m) {
             if (m.to != identity(rows).to) applyRowMap(d, unit.kind, unit.oncoming, m);
         };
