@@ -471,6 +471,56 @@ private slots:
         QVERIFY(conflictsSeen > 0);
     }
 
+    // Both sides insert a station row: both are kept, each after the station it followed, and every
+    // "駅No" still names the station (by name) it named in the base; rows inserted after the same
+    // station on both sides are a conflict. The oracle works by names, not by row numbers.
+    void insertsOnBothSidesKeepEveryStation() {
+        std::mt19937 rng(41);
+        RouteDocument base = fixture();
+        for (int r = 4; r <= 8; ++r) {
+            base.station.setCell(r, 1, u"駅%1"_s.arg(r));
+            base.routeData.setCell(r, 7, u"地点%1"_s.arg(r));
+            base.routeData.setCell(r, 10, QString::number(r));
+        }
+        auto names = [](const RouteDocument& d) {
+            QStringList l;
+            for (int r = 1; r < d.station.rows(); ++r)
+                if (!d.station.cell(r, 1).isEmpty()) l << d.station.cell(r, 1);
+            return l;
+        };
+        auto named = [](const RouteDocument& d, int routeRow) {
+            const int n = d.routeData.cell(routeRow, 10).toInt();
+            return n >= 1 && n < d.station.rows() ? d.station.cell(n, 1) : QString();
+        };
+        int composed = 0, refused = 0;
+        for (int round = 0; round < 60; ++round) {
+            const int atO = 1 + int(rng() % 9), atT = 1 + int(rng() % 9);
+            RouteDocument o = base, t = base;
+            edit(o, {u"+S %1"_s.arg(atO), u"S %1 1=新O"_s.arg(atO)});
+            edit(t, {u"+S %1"_s.arg(atT), u"S %1 1=新T"_s.arg(atT)});
+            const MergeResult m = mergeRoutes(base, o, t);
+            // Each new station after the one before it on its side (none: at the start).
+            QStringList want = names(base);
+            const QString afterO = atO > 1 ? o.station.cell(atO - 1, 1) : QString();
+            const QString afterT = atT > 1 ? t.station.cell(atT - 1, 1) : QString();
+            const QString context = u"round %1: at %2 and %3"_s.arg(round).arg(atO).arg(atT);
+            if (afterO == afterT) {
+                QVERIFY2(!m.written(), qPrintable(context));
+                ++refused;
+                continue;
+            }
+            want.insert(afterO.isEmpty() ? 0 : want.indexOf(afterO) + 1, u"新O"_s);
+            want.insert(afterT.isEmpty() ? 0 : want.indexOf(afterT) + 1, u"新T"_s);
+            QVERIFY2(m.written(), qPrintable(context + u" "_s + (m.conflicts.isEmpty() ? QString() : m.conflicts[0].text())));
+            QCOMPARE(names(m.merged), want);
+            for (int r = 1; r < base.routeData.rows(); ++r)
+                QCOMPARE(named(m.merged, r), named(base, r));
+            QCOMPARE(bytesOf(mergeRoutes(base, t, o).merged), bytesOf(m.merged));
+            ++composed;
+        }
+        QVERIFY(composed > 0 && refused > 0);
+    }
+
     // Dumps are routes too: a dump and the file it was made from have no difference.
     void dumpAndFileAlike() {
         const RouteDocument doc = fixture();
