@@ -212,6 +212,20 @@ private slots:
         QTest::newRow("rows rearranged on both sides")
             << QStringList{u"~S 1 2"_s} << QStringList{u"~S 2 3"_s} << QStringList{}
             << QStringList{u"駅初期設定: 元 （空）、ours 行の挿入・削除・移動、theirs 別の行の挿入・削除・移動"_s};
+        QTest::newRow("inserts on both sides at different places")
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s} << QStringList{u"+S 4"_s, u"S 4 1=新B"_s, u"R 2 10=4"_s}
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s, u"S 5 1=新B"_s, u"R 2 10=5"_s} << QStringList{};
+        QTest::newRow("a delete on one side, an insert on the other")
+            << QStringList{u"-S 1"_s} << QStringList{u"+S 4"_s, u"S 4 1=新B"_s}
+            << QStringList{u"-S 1"_s, u"S 3 1=新B"_s} << QStringList{};
+        // The same insert on both sides is one row, whose values then merge cell by cell.
+        QTest::newRow("inserts on both sides at the same place")
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s} << QStringList{u"+S 2"_s, u"S 2 1=新B"_s} << QStringList{}
+            << QStringList{u"駅初期設定 ID 2「駅名」: 元 （空）、ours 新A、theirs 新B"_s};
+        QTest::newRow("different inserts after the same row")
+            << QStringList{u"+S 2"_s, u"S 2 1=新A"_s} << QStringList{u"+S 2"_s, u"+S 2"_s, u"S 2 1=新B"_s, u"S 3 1=新C"_s}
+            << QStringList{}
+            << QStringList{u"駅初期設定: 元 （空）、ours 行の挿入・削除・移動、theirs 別の行の挿入・削除・移動"_s};
         QTest::newRow("the same rearrangement on both sides") << QStringList{u"~S 1 2"_s} << QStringList{u"~S 1 2"_s}
                                                               << QStringList{u"~S 1 2"_s} << QStringList{};
         QTest::newRow("right alone, wrong together")
@@ -347,68 +361,103 @@ private slots:
             return d;
         }();
         int conflictsSeen = 0;
-        for (int round = 0; round < 150; ++round) {
-            RouteDocument o = base;
-            // base row -> row in o, per table (station, route data)
-            QVector<int> stationAt(base.station.rows()), routeAt(base.routeData.rows());
-            for (int r = 0; r < stationAt.size(); ++r)
-                stationAt[r] = r;
-            for (int r = 0; r < routeAt.size(); ++r)
-                routeAt[r] = r;
-            const int ops = 1 + int(rng() % 3);
-            const TableKind kind = rng() % 2 ? TableKind::Station : TableKind::RouteData;
-            QVector<int>& at = kind == TableKind::Station ? stationAt : routeAt;
-            int fresh = 0;
+        // Random row commands on one table of d: each base row followed in `at`; the maps and the
+        // rows filled kept, so that the oracle can do the same again.
+        struct Commands {
+            QList<RowMap> maps;
+            QList<QPair<int, QString>> fills; // after map i: row and name, or row 0
+        };
+        auto rowCommands = [&rng](RouteDocument& d, TableKind kind, QVector<int>& at, const QString& prefix) {
+            Commands done;
             // Inserts or deletes in one round, not both: a row deleted where another is inserted is
             // the same route as that row changed, and the merge may well read it so.
             const int shift = int(rng() % 2);
+            const int ops = 1 + int(rng() % 3);
             for (int i = 0; i < ops; ++i) {
-                const int rows = o.table(kind).rows();
+                const int rows = d.table(kind).rows();
                 const int row = 1 + int(rng() % 8);
                 RowMap map;
                 const int op = rng() % 2 ? shift : 2;
-                if (op == 0 && lastRowEmpty(o, kind, 0))
+                if (op == 0 && lastRowEmpty(d, kind, 0))
                     map = insertMap(rows, row);
                 else if (op == 1)
                     map = deleteMap(rows, row);
                 else
                     map = moveMap(rows, row, row + 1);
-                applyRowMap(o, kind, 0, map);
+                applyRowMap(d, kind, 0, map);
                 for (int& r : at)
                     r = r >= 1 ? map(r) : r;
-                if (op == 0 && map(row) != row)
-                    o.table(kind).setCell(row, kind == TableKind::Station ? 1 : 7, u"新%1"_s.arg(++fresh));
+                done.maps.append(map);
+                done.fills.append({0, QString()});
+                if (op == 0 && map(row) != row) {
+                    done.fills.last() = {row, prefix + QString::number(i)};
+                    d.table(kind).setCell(row, kind == TableKind::Station ? 1 : 7, done.fills.last().second);
+                }
             }
-            // The other side: cells of base rows, a reference and a section value.
-            RouteDocument t = base;
-            const int sRow = 1 + int(rng() % 8), rRow = 2 + int(rng() % 7);
-            t.station.setCell(sRow, 2, u"777"_s);
-            t.routeData.setCell(rRow, 8, u"1999"_s);
-            const int named = 1 + int(rng() % 8);
-            t.routeData.setCell(rRow, 10, QString::number(named));
-            t.oncoming[1].setCell(1, kFirstSectionCol + rRow - 1, u"9"_s);
+            return done;
+        };
+        auto identity = [](int rows) {
+            QVector<int> v(rows);
+            for (int r = 0; r < rows; ++r)
+                v[r] = r;
+            return v;
+        };
+        for (int round = 0; round < 200; ++round) {
+            // One side rearranges one table; in every other round the other side the other table.
+            const TableKind kindO = rng() % 2 ? TableKind::Station : TableKind::RouteData;
+            const TableKind kindT = kindO == TableKind::Station ? TableKind::RouteData : TableKind::Station;
+            const bool theirsToo = round % 2 == 1;
+            const int sRows = base.station.rows(), rRows = base.routeData.rows();
+            QVector<int> atO = identity(kindO == TableKind::Station ? sRows : rRows);
+            QVector<int> atT = identity(kindT == TableKind::Station ? sRows : rRows);
+            RouteDocument o = base, t = base;
+            rowCommands(o, kindO, atO, u"新"_s);
+            const Commands theirs = theirsToo ? rowCommands(t, kindT, atT, u"他"_s) : Commands{};
+            // Each side's own rows, and the merged rows, of each base row.
+            const QVector<int> id_s = identity(sRows), id_r = identity(rRows);
+            const QVector<int>& localS = theirsToo && kindT == TableKind::Station ? atT : id_s;
+            const QVector<int>& localR = theirsToo && kindT == TableKind::RouteData ? atT : id_r;
+            const QVector<int>& finalS = kindO == TableKind::Station ? atO : localS;
+            const QVector<int>& finalR = kindO == TableKind::RouteData ? atO : localR;
 
-            // The oracle: the first side's route with the second side's edits carried along.
+            // The other side's cells of base rows, a reference and a section value, where its rows are.
+            const int sRow = 1 + int(rng() % 8), rRow = 2 + int(rng() % 7), named = 1 + int(rng() % 8);
+            const bool sEdit = localS[sRow] >= 1, rEdit = localR[rRow] >= 1, nEdit = rEdit && localS[named] >= 1;
+            if (sEdit) t.station.setCell(localS[sRow], 2, u"777"_s);
+            if (rEdit) {
+                t.routeData.setCell(localR[rRow], 8, u"1999"_s);
+                t.oncoming[1].setCell(1, kFirstSectionCol + localR[rRow] - 1, u"9"_s);
+            }
+            if (nEdit) t.routeData.setCell(localR[rRow], 10, QString::number(localS[named]));
+
+            // The oracle: the first side's route, the second side's row commands done again, its
+            // edits carried to the merged rows.
             RouteDocument want = o;
+            for (int i = 0; i < theirs.maps.size(); ++i) {
+                applyRowMap(want, kindT, 0, theirs.maps[i]);
+                if (theirs.fills[i].first >= 1)
+                    want.table(kindT).setCell(theirs.fills[i].first, kindT == TableKind::Station ? 1 : 7,
+                                              theirs.fills[i].second);
+            }
             bool lost = false;
-            auto put = [&](Table& table, int row, int col, const QString& v) {
+            auto put = [&](bool edited, Table& table, int row, int col, const QString& v) {
+                if (!edited) return;
                 if (row < 1) lost = true;
                 else table.setCell(row, col, v);
             };
-            put(want.station, stationAt[sRow], 2, u"777"_s);
-            put(want.routeData, routeAt[rRow], 8, u"1999"_s);
-            if (stationAt[named] < 1) lost = true;
-            put(want.routeData, routeAt[rRow], 10, QString::number(stationAt[named]));
-            if (routeAt[rRow] < 1) lost = true;
-            else want.oncoming[1].setCell(1, kFirstSectionCol + routeAt[rRow] - 1, u"9"_s);
+            put(sEdit, want.station, finalS[sRow], 2, u"777"_s);
+            put(rEdit, want.routeData, finalR[rRow], 8, u"1999"_s);
+            if (rEdit && finalR[rRow] >= 1) want.oncoming[1].setCell(1, kFirstSectionCol + finalR[rRow] - 1, u"9"_s);
+            if (nEdit && finalS[named] < 1) lost = true;
+            put(nEdit, want.routeData, finalR[rRow], 10, QString::number(finalS[named]));
 
             const MergeResult m = mergeRoutes(base, o, t);
             const MergeResult mirror = mergeRoutes(base, t, o);
             bool valueConflict = false;
             for (const MergeConflict& c : m.conflicts)
                 valueConflict = valueConflict || c.reason.isEmpty();
-            const QString context = u"round %1: %2"_s.arg(round).arg(
-                lines(diffRoutes(base, o)).join(u" | "_s));
+            const QString context = u"round %1: ours %2; theirs %3"_s.arg(round).arg(
+                lines(diffRoutes(base, o)).join(u" | "_s), lines(diffRoutes(base, t)).join(u" | "_s));
             QVERIFY2(valueConflict == lost, qPrintable(context));
             if (lost) {
                 ++conflictsSeen;
@@ -420,6 +469,56 @@ private slots:
             QCOMPARE(bytesOf(mirror.merged), bytesOf(want));
         }
         QVERIFY(conflictsSeen > 0);
+    }
+
+    // Both sides insert a station row: both are kept, each after the station it followed, and every
+    // "駅No" still names the station (by name) it named in the base; rows inserted after the same
+    // station on both sides are a conflict. The oracle works by names, not by row numbers.
+    void insertsOnBothSidesKeepEveryStation() {
+        std::mt19937 rng(41);
+        RouteDocument base = fixture();
+        for (int r = 4; r <= 8; ++r) {
+            base.station.setCell(r, 1, u"駅%1"_s.arg(r));
+            base.routeData.setCell(r, 7, u"地点%1"_s.arg(r));
+            base.routeData.setCell(r, 10, QString::number(r));
+        }
+        auto names = [](const RouteDocument& d) {
+            QStringList l;
+            for (int r = 1; r < d.station.rows(); ++r)
+                if (!d.station.cell(r, 1).isEmpty()) l << d.station.cell(r, 1);
+            return l;
+        };
+        auto named = [](const RouteDocument& d, int routeRow) {
+            const int n = d.routeData.cell(routeRow, 10).toInt();
+            return n >= 1 && n < d.station.rows() ? d.station.cell(n, 1) : QString();
+        };
+        int composed = 0, refused = 0;
+        for (int round = 0; round < 60; ++round) {
+            const int atO = 1 + int(rng() % 9), atT = 1 + int(rng() % 9);
+            RouteDocument o = base, t = base;
+            edit(o, {u"+S %1"_s.arg(atO), u"S %1 1=新O"_s.arg(atO)});
+            edit(t, {u"+S %1"_s.arg(atT), u"S %1 1=新T"_s.arg(atT)});
+            const MergeResult m = mergeRoutes(base, o, t);
+            // Each new station after the one before it on its side (none: at the start).
+            QStringList want = names(base);
+            const QString afterO = atO > 1 ? o.station.cell(atO - 1, 1) : QString();
+            const QString afterT = atT > 1 ? t.station.cell(atT - 1, 1) : QString();
+            const QString context = u"round %1: at %2 and %3"_s.arg(round).arg(atO).arg(atT);
+            if (afterO == afterT) {
+                QVERIFY2(!m.written(), qPrintable(context));
+                ++refused;
+                continue;
+            }
+            want.insert(afterO.isEmpty() ? 0 : want.indexOf(afterO) + 1, u"新O"_s);
+            want.insert(afterT.isEmpty() ? 0 : want.indexOf(afterT) + 1, u"新T"_s);
+            QVERIFY2(m.written(), qPrintable(context + u" "_s + (m.conflicts.isEmpty() ? QString() : m.conflicts[0].text())));
+            QCOMPARE(names(m.merged), want);
+            for (int r = 1; r < base.routeData.rows(); ++r)
+                QCOMPARE(named(m.merged, r), named(base, r));
+            QCOMPARE(bytesOf(mergeRoutes(base, t, o).merged), bytesOf(m.merged));
+            ++composed;
+        }
+        QVERIFY(composed > 0 && refused > 0);
     }
 
     // Dumps are routes too: a dump and the file it was made from have no difference.

@@ -12,6 +12,7 @@
 #include "gui/grid_view.h"
 #include "gui/help_windows.h"
 #include "gui/overview_widgets.h"
+#include "gui/saved_differences_window.h"
 #include "gui/owned_window.h"
 #include "gui/twips.h"
 #include "gui/viewer_window.h"
@@ -130,6 +131,8 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
     bindHistory();
     // Ranges, the clipboard, rows and find: the 編集 menu after undo and redo, and the find bar.
     new EditingWidgets(*this, *editor_, overview->model());
+    // "保存済みとの違い" under 表示.
+    new SavedDifferencesWindow(*this, *editor_, overview->model());
     // The recovery question comes once the window is up.
     QTimer::singleShot(0, this, [this] {
         if (!ended_)

@@ -44,7 +44,7 @@ class OverviewWindowTest : public QObject {
         for (QAction* a : view->actions())
             items << a->text();
         items.removeAll(QString());
-        QCOMPARE(items.mid(items.size() - 2), (QStringList{u"問題"_s, u"路線図"_s}));
+        QCOMPARE(items.mid(items.size() - 3), (QStringList{u"問題"_s, u"路線図"_s, u"保存済みとの違い"_s}));
         // A menu made later by another part lands in its place, not at the end.
         QMenu* help = findOrCreateMenu(win_->menuBar(), u"mnuHelp"_s, u"ヘルプ"_s);
         QMenu* edit = findOrCreateMenu(win_->menuBar(), u"mnuEdit"_s, u"編集"_s);
@@ -57,7 +57,7 @@ class OverviewWindowTest : public QObject {
         Q_UNUSED(edit);
 
         QVERIFY(!overview_->problemsDock()->isVisible());
-        const QList<QAction*> mine = view->actions().mid(view->actions().size() - 2);
+        const QList<QAction*> mine = view->actions().mid(view->actions().size() - 3);
         mine[0]->trigger();
         QVERIFY(overview_->problemsDock()->isVisible());
         QCOMPARE(overview_->problemsDock()->windowTitle(), u"問題"_s);
