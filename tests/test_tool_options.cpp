@@ -1,10 +1,12 @@
 // --help and --version of the command-line tools, which the manual pages are made from, and options
 // a tool does not know: each is answered without touching the working folder.
 
+#include "runner/script_runner.h"
 #include "velmora_version.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,43 @@ private slots:
             QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
         QVERIFY(QDir(work.path()).isEmpty());
+    }
+
+    // The action language that velmora-script --help prints, and its manual page with it, is the
+    // runner's own: every command and print target it lists is one the runner knows, and the help
+    // shows every form.
+    void scriptLanguageIsTheRunners() {
+        QTemporaryDir work;
+        QProcess p;
+        p.start(QStringLiteral(VELMORA_TOOLS_DIR "/velmora-script"), {u"--help"_s});
+        QVERIFY(p.waitForFinished(60000));
+        const QString help = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(help.contains(velmora::ScriptRunner::languageHelp()));
+        for (const auto& c : velmora::ScriptRunner::language()) {
+            const QString form = QString::fromUtf8(c.form);
+            QVERIFY2(help.contains(u"\n  "_s + form + u'\n'), qPrintable(form));
+            // The command's own words, up to its first argument: "insert row", "fill down", "undo".
+            const QRegularExpression plainWord(u"^[a-z]+$"_s);
+            QStringList words;
+            for (const QString& word : form.split(u' ')) {
+                if (!plainWord.match(word).hasMatch())
+                    break;
+                words << word;
+            }
+            QStringList lines{words.join(u' ')};
+            if (words.value(0) == u"print") {
+                lines.clear();
+                for (const QString& part : form.mid(6).split(u" | "_s))
+                    if (const QString what = part.section(u' ', 0, 0); what == what.toLower())
+                        lines << u"print "_s + what;
+            }
+            for (const QString& line : lines) {
+                const QString out = velmora::ScriptRunner::runToString(work.path(), line);
+                const bool unknown = out.contains(u"unknown command"_s) ||
+                                     (line.startsWith(u"print "_s) && out.contains(u"unknown control "_s + line.mid(6)));
+                QVERIFY2(!unknown, qPrintable(line + u": "_s + out));
+            }
+        }
     }
 };
 

@@ -1,34 +1,6 @@
 // The event-script runner's contract, kept stable for the scenario tests and for anyone who
-// checks a behaviour without a window:
-//   One command per line; blank lines and lines starting with # are skipped. Controls are named
-//   as on the window, with the index in parentheses (List1(8), MSFlexGrid1(3), Text21). A text
-//   argument is written in double quotes; a list item by its 0-based index or its text in quotes.
-//   click CONTROL | click GRID ROW COL | click LIST ITEM       dblclick GRID ROW COL | LIST [ITEM] | LABEL
-//   select LIST ITEM...   type|set BOX "text"   clear BOX   backspace BOX N   dropdown COMBO
-//   choose COMBO ITEM   hover LABEL   scroll GRID   press Y   move Y   release
-//   answer yes|no|save|discard|cancel   file "PATH"|cancel   close main|Viewer   click Viewer.Command1(N)
-//   frame "PATH.png"   undo [N]   redo [N]   recover   open "PATH"   overwrite
-//   print CONTROL | GRID ROW COL | GRID | fillrow GRID COL | boxrow BOX | pickcolumn oncoming|route
-//         | selectedlimit | oncoming | focus | progress | help | simplehelp | canvas | panels
-//         | viewer [FIELD...] | problems | modified | title | file
-//   goto problem K (1-based, as print problems counts)   chart "PATH.svg|PATH.png"
-//   Editing the tables: select GRID R1 C1 R2 C2 (a drag: R1 C1 clicked unless current)   copy   cut
-//   paste   delete   fill down   clipboard "TEXT" (\t \r \n \" \\ escapes)   insert row GRID R
-//   delete row GRID R   move row GRID R up|down   find "TEXT"   find next|previous
-//   print clipboard | range GRID | find
-//   Output: MSG TITLE ICON TEXT, ASK TITLE TEXT -> yes|no, ASK VelmoraMaker 変更を保存しますか？ ->
-//   save|discard|cancel, FILE open|save -> PATH|cancel, VIEWER Main|IndexLoad,
-//   SOUND prepare|play CHANNEL [PATH], and the printed values.
-//   "close main" goes through the save question. With --data-dir, the question about a recovery
-//   file left by an editor that did not end comes before the first command other than "answer";
-//   "recover" writes the recovery file at once (an error without --data-dir). "open" opens a
-//   route by path as the command line does, and one that cannot be read as a route file is an
-//   error after its message; "overwrite" is ファイル → 上書き保存; "undo N" and "redo N" undo or
-//   redo N steps (N a whole number from 1), and with nothing left to undo or redo are errors. A failed recovery write prints
-//   "STATUS 復元用ファイルを書き込めません: ...". Answers queued but never asked for are named on
-//   standard error at the end. Before each command the loaded or saved file is
-//   looked at, so a change by another program asks its question there.
-//   A script error prints "ERROR line N: ..." on standard error and ends the run with status 2.
+// checks a behaviour without a window, is written once, in ScriptRunner::language() and
+// languageHelp() below: velmora-script --help prints it and its manual page is made from it.
 #include "runner/script_runner.h"
 
 #include "diagram/route_diagram.h"
@@ -92,6 +64,95 @@ QString channelName(SoundChannel c) {
 }
 
 } // namespace
+
+const std::vector<ScriptRunner::Command>& ScriptRunner::language() {
+    static const std::vector<Command> commands = {
+        {"click CONTROL", "click a button, label or box"},
+        {"click GRID ROW COL", "click a cell of a grid (0-based row and column)"},
+        {"click LIST ITEM", "click an item of a list"},
+        {"click Viewer.Command1(N)", "click button N of the Viewer window"},
+        {"dblclick GRID ROW COL | LIST [ITEM] | LABEL", "double-click a cell, a list item or a label"},
+        {"select LIST ITEM...", "select these items of a list (several in a multi-select list)"},
+        {"select GRID R1 C1 R2 C2", "select a range of cells, as a drag from R1 C1 (clicked unless current)"},
+        {"type BOX \"text\"", "type the text into a box or combo, as keystrokes"},
+        {"set BOX \"text\"", "the same as type"},
+        {"clear BOX", "empty a box"},
+        {"backspace BOX N", "press Backspace N times in a box"},
+        {"dropdown COMBO", "open the list of a combo box"},
+        {"choose COMBO ITEM", "open a combo box and pick an item from its list"},
+        {"hover LABEL", "rest the pointer on a label (the help windows follow it)"},
+        {"scroll GRID", "scroll a grid"},
+        {"press Y", "press the mouse button on the canvas at height Y (twips)"},
+        {"move Y", "drag the canvas to height Y"},
+        {"release", "release the mouse button"},
+        {"answer yes|no|save|discard|cancel", "queue the answer to the next question"},
+        {"file \"PATH\"|cancel", "queue the choice of the next open or save dialog"},
+        {"close main|Viewer", "close the main window (through the save question) or the Viewer"},
+        {"frame \"PATH.png\"", "write the Viewer's picture"},
+        {"undo [N]", "編集 → 元に戻す, N times (a whole number from 1); an error when there is nothing left to undo"},
+        {"redo [N]", "編集 → やり直し, N times (a whole number from 1); an error when there is nothing left to redo"},
+        {"recover", "write the recovery file at once (an error without --data-dir)"},
+        {"open \"PATH\"", "open a route by path, as the command line, the recent list and a drop do; an error after its message when PATH cannot be read as a route file"},
+        {"overwrite", "ファイル → 上書き保存"},
+        {"goto problem K", "jump to problem K of 問題 (1-based, as print problems counts)"},
+        {"chart \"PATH.svg|PATH.png\"", "draw the route diagram of the route being edited"},
+        {"copy", "copy the selected cells"},
+        {"cut", "cut the selected cells"},
+        {"paste", "paste into the selected cells"},
+        {"delete", "empty the selected cells"},
+        {"fill down", "fill the selection down from its first row"},
+        {"clipboard \"TEXT\"", "put TEXT on the clipboard (escapes \\t \\r \\n \\\" \\\\)"},
+        {"insert row GRID R", "insert a row before row R"},
+        {"delete row GRID R", "delete row R"},
+        {"move row GRID R up|down", "move row R up or down"},
+        {"find \"TEXT\"", "find TEXT in the tables (the same escapes); prints find: STATUS [PLACE]"},
+        {"find next|previous", "go to the next or previous match; prints find: STATUS [PLACE]"},
+        {"print CONTROL", "print a control's value"},
+        {"print GRID ROW COL | GRID", "print a cell, or the whole grid"},
+        {"print fillrow GRID COL | boxrow BOX | pickcolumn oncoming|route", "print where the next pick goes"},
+        {"print selectedlimit | oncoming | focus | progress | canvas | panels",
+         "print the editor's state: the selected speed limit, the oncoming table shown, the focus, "
+         "the progress bar, the canvas position, the panels shown"},
+        {"print help | simplehelp", "print the text of HelpWindow or 簡易ヘルプ"},
+        {"print viewer [FIELD...]", "print the Viewer's state"},
+        {"print problems", "print what 問題 lists"},
+        {"print modified | title | file", "print the modified mark, the window title, the file in use"},
+        {"print clipboard | range GRID", "print the clipboard, the selected range"},
+    };
+    return commands;
+}
+
+QString ScriptRunner::languageHelp() {
+    QString text = u"Commands:\n"_s;
+    for (const Command& c : language()) {
+        const QString form = QString::fromUtf8(c.form);
+        text += u"  "_s + form + u'\n' + u"      "_s + QString::fromUtf8(c.what) + u'\n';
+    }
+    text += uR"(
+Script:
+  One command a line; blank lines and lines starting with # are skipped. Controls are named as
+  on the window, with the index in parentheses (List1(8), MSFlexGrid1(3), Text21). A text
+  argument is written in double quotes; a list item by its 0-based index or its text in quotes.
+
+Output:
+  MSG TITLE ICON TEXT                      a message box
+  ASK TITLE TEXT -> yes|no                 a question and the answer given
+  ASK VelmoraMaker 変更を保存しますか？ -> save|discard|cancel
+  FILE open|save -> PATH|cancel            a file dialog and the choice given
+  VIEWER Main|IndexLoad                    the Viewer drawn
+  SOUND prepare|play CHANNEL [PATH]        a sound prepared or played
+  STATUS 復元用ファイルを書き込めません: ...  a failed recovery write
+  and the values asked for with print.
+
+  "close main" goes through the save question. With --data-dir, the question about a recovery
+  file left by an editor that did not end comes before the first command other than "answer".
+  Before each command the loaded or saved file is looked at, so a change by another program
+  asks its question there. Answers queued but never asked for are named on standard error at
+  the end. A script error prints "ERROR line N: ..." on standard error and ends the run with
+  status 2.
+)"_s;
+    return text;
+}
 
 ScriptRunner::ScriptRunner(const QString& assetRoot, const QString& dataDir) : assetRoot_(assetRoot) {
     editor_ = std::make_unique<Editor>(static_cast<EditorUi&>(*this), assetRoot);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -44,6 +45,16 @@ public:
 
     Editor& editor() { return *editor_; }
     bool quitRequested() const { return quit_; }
+
+    // The action language, one entry a command: its form and what it does. velmora-script --help
+    // prints it, and its manual page is made from that output, so the two cannot drift apart.
+    struct Command {
+        const char* form;
+        const char* what;
+    };
+    static const std::vector<Command>& language();
+    // The whole language as help text: the commands, then how arguments and output are written.
+    static QString languageHelp();
 
     // Splits a line into words; a double-quoted text is one word (its quotes kept).
     static std::optional<QStringList> tokenize(const QString& line);

@@ -37,7 +37,8 @@ const char kUsage[] =
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "Exit status: 0 success, 2 wrong usage, an unreadable script or an error in the script\n";
+    "Exit status: 0 success, 2 wrong usage, an unreadable script or an error in the script\n"
+    "\n";
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
 #endif
     QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
+        // The whole action language follows the options, from the runner's own list of commands.
         std::fputs(kUsage, stdout);
+        std::fputs(velmora::ScriptRunner::languageHelp().toUtf8().constData(), stdout);
         return 0;
     }
     if (args.size() == 1 && args[0] == u"--version") {
