@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -117,6 +118,30 @@ private slots:
                  u"Noto Sans CJK JP"_s);
 #endif
         QCOMPARE(firstInstalledFace(faces, {u"Arial"_s}), QString());
+    }
+
+    // The note on the face in use: nothing before the window's program has looked, the face and
+    // whether the package brought it, and without any face a text that needs no Japanese glyph.
+    void uiFaceNotes() {
+        QCOMPARE(uiFaceNote({}), QString());
+        QCOMPARE(uiFaceNote({true, u"Yu Gothic UI"_s, false}), u"フォント: Yu Gothic UI"_s);
+        QCOMPARE(uiFaceNote({true, u"Noto Sans CJK JP"_s, true}), u"フォント: Noto Sans CJK JP（同梱）"_s);
+        const QString none = uiFaceNote({true, QString(), false});
+        QVERIFY(none.contains(u"No Japanese font"_s));
+        for (const QChar c : none)
+            QVERIFY2(c.unicode() < 0x80, qPrintable(none));
+    }
+
+    // The tools' font folder: the package's fonts where it holds a font file, else the system's.
+    void toolFontFolders() {
+        QTemporaryDir dir;
+        const QString system = dir.filePath(u"Windows/Fonts"_s);
+        QCOMPARE(toolFontFolder(dir.path(), system), system); // no fonts folder
+        QVERIFY(QDir(dir.path()).mkpath(u"fonts"_s));
+        QVERIFY(test::touch(dir.filePath(u"fonts/readme.txt"_s), "x"));
+        QCOMPARE(toolFontFolder(dir.path(), system), system); // no font in it
+        QVERIFY(test::touch(dir.filePath(u"fonts/face.otf"_s), "x"));
+        QCOMPARE(toolFontFolder(dir.path(), system), QDir(dir.filePath(u"fonts"_s)).absolutePath());
     }
 
     void pcmWave_data() {

@@ -11,6 +11,7 @@
 #include "desktop/session_signals.h"
 #include "editor/editor.h"
 #include "editor/files/file_session.h"
+#include "platform/ui_font.h"
 #include "velmora_version.h"
 #ifdef Q_OS_WIN
 #include "platform/windows/wave_out_backend.h"
@@ -22,6 +23,7 @@
 #include <QEvent>
 #include <QSessionManager>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,9 @@ int main(int argc, char** argv) {
                                 ? parser.value(dataOption)
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     velmora::MainWindow window(root.root, root.source, nullptr, dataDir);
+    // Which face the window is drawn in (or, in ASCII, that there is none), until the next message.
+    if (window.statusBar()->currentMessage().isEmpty())
+        window.statusBar()->showMessage(velmora::uiFaceNote(velmora::uiFaceInUse()));
     // The zoom of the last run, and every change kept for the next one.
     QSettings settings(u"VelmoraMaker"_s, u"VelmoraMaker"_s);
     window.zoom().load(settings);

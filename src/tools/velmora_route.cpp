@@ -40,12 +40,14 @@
 #include "routediff/route_diff.h"
 #include "routediff/route_merge.h"
 #include "platform/console.h"
+#include "platform/ui_font.h"
 #include "velmora_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,9 +57,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #ifdef VELMORA_HAVE_SVG
 #include "diagram/svg/route_diagram_svg.h"
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -318,6 +324,9 @@ int cmdChart(const QStringList& args) {
         report(files[0], *r.error);
         return kExitRefused;
     }
+    // Names drawn as empty boxes are said so, not left to be found in the picture.
+    if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        print(stderr, u"velmora-route: chart: no Japanese font found, Japanese names are drawn as boxes\n"_s);
     // The errors of the route are drawn marked, where they stand.
     const RouteDiagram diagram = buildRouteDiagram(r.document, checkRoute(r.document));
     QString error;
@@ -547,6 +556,16 @@ int main(int argc, char** argv) {
     // environment names. The other commands need only Qt Core.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;
     if (drawing) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // The offscreen platform on Windows draws with the fonts of one folder only.
+    if (drawing && !qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+        std::wstring exe(32768, L'\0');
+        exe.resize(GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
+        const QString programFolder = QFileInfo(QString::fromStdWString(exe)).absolutePath();
+        const QString systemFonts = QDir(qEnvironmentVariable("WINDIR", u"C:\\Windows"_s)).filePath(u"Fonts"_s);
+        qputenv("QT_QPA_FONTDIR", QDir::toNativeSeparators(toolFontFolder(programFolder, systemFonts)).toLocal8Bit());
+    }
+#endif
     std::unique_ptr<QCoreApplication> app = drawing ? std::make_unique<QGuiApplication>(argc, argv)
                                                     : std::make_unique<QCoreApplication>(argc, argv);
 #ifdef VELMORA_HAVE_SVG

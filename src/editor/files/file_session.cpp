@@ -4,6 +4,7 @@
 #include "editor/assets/asset_controller.h"
 #include "editor/files/file_controller.h"
 #include "editor/state/editor_state.h"
+#include "platform/ui_font.h"
 #include "velmora_version.h"
 
 #include <QDir>
@@ -179,9 +180,12 @@ QString FileSession::aboutText() const {
     QString folder = ed_.paths().root();
     if (source_ == AssetRootSource::Sample)
         folder += u"（サンプル）"_s;
+    // The face the window is drawn in, where the window's program has looked.
+    const QString face = uiFaceNote(uiFaceInUse());
     return u"VelmoraMaker %1\n電車ゲーム Velmora の路線データエディタ\n\n%2\n\n%3\n\nインストールフォルダ:\n%4"_s.arg(
         QStringLiteral(VELMORA_VERSION),
-        licenceNotice(QString::fromLatin1(qVersion()), QStringLiteral(VELMORA_BUNDLED_FONT)),
+        licenceNotice(QString::fromLatin1(qVersion()), QStringLiteral(VELMORA_BUNDLED_FONT)) +
+            (face.isEmpty() ? QString() : u'\n' + face),
         qtNotice(QString::fromLatin1(qVersion())), folder);
 }
 
