@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QSessionManager>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(u"velmora-maker"_s);
 
     velmora::useJapaneseGothicFonts();
-    velmora::useQtJapaneseTexts();
+    const bool qtJapanese = velmora::useQtJapaneseTexts();
     // A folder asked for that is no install folder is not taken: the next one in the lookup is, and
     // the note under the command bar says why.
     const QString asked = parser.value(rootOption);
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
                      [&window](QSessionManager&) { window.editor().writeRecoveryNow(); });
     liveEditor = &window.editor();
     std::atexit(writeRecoveryAtExit);
+    if (!qtJapanese)
+        window.statusBar()->showMessage(velmora::qtTextsFallbackNote());
     window.showMaximized();
     // The recovery question comes first (openFile asks it); then the route opens as a load does.
     if (!routes.isEmpty())
