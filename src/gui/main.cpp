@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(u"velmora-maker"_s);
 
     velmora::useJapaneseGothicFonts();
-    velmora::useQtJapaneseTexts();
+    const bool qtJapanese = velmora::useQtJapaneseTexts();
     // A folder asked for that is no install folder is not taken: the next one in the lookup is, and
     // the note under the command bar says why.
     const QString asked = parser.value(rootOption);
@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     app.installEventFilter(&quitFilter);
     liveEditor = &window.editor();
     std::atexit(writeRecoveryAtExit);
+    if (!qtJapanese)
+        window.statusBar()->showMessage(velmora::qtTextsFallbackNote());
     window.showMaximized();
     // The recovery question comes first (openFile asks it); then the route opens as a load does.
     if (!routes.isEmpty())

@@ -23,4 +23,9 @@ bool useQtJapaneseTexts() {
     return true;
 }
 
+QString qtTextsFallbackNote() {
+    return u"Qt の日本語訳（qtbase_ja）が見つからないため、Qt のダイアログとボタンは英語で表示されます"
+           u"（Debian パッケージ qt6-translations-l10n で日本語になります）"_s;
+}
+
 } // namespace velmora
