@@ -295,6 +295,24 @@ class TestNavigation : public QObject {
 
     // Tab goes through a section before the next and, where a column of labels stands beside a
     // box, through the labels before the box.
+    // Boxes whose label repeats a caption of another section ("Ｙ座標") carry their section in
+    // their name, and no two of them are named alike across sections.
+    void repeatedCaptionsCarryTheirSection() {
+        const QHash<QString, QString> names = accessibleNames(mainWindowLayout());
+        QHash<QString, QStringList> byCaption;
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            for (const QString& caption : {u"Ｙ座標"_s, u"Ｘ座標"_s, u"Ｘﾏｽｸ値"_s, u"Ｙﾏｽｸ値"_s})
+                if (it.value() == caption || it.value().endsWith(u' ' + caption)) byCaption[caption] << it.value();
+        QCOMPARE(byCaption.value(u"Ｙ座標"_s).size(), 8);
+        QCOMPARE(byCaption.value(u"Ｘ座標"_s).size(), 5);
+        QVERIFY(byCaption.value(u"Ｙ座標"_s).contains(u"駅 Ｙ座標"_s));
+        for (const QStringList& list : byCaption) {
+            QVERIFY(list.size() > 1);
+            for (const QString& name : list)
+                QVERIFY2(name.contains(u' ') && !name.startsWith(u' '), qPrintable(name));
+        }
+    }
+
     void focusOrderIsReadingOrder() {
         const QStringList order = focusOrder(mainWindowLayout());
         QCOMPARE(order.mid(0, 9), (QStringList{u"Command1"_s, u"Command2"_s, u"Command6"_s, u"Command13(0)"_s,

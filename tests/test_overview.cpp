@@ -1,6 +1,7 @@
 // The route diagram (what it gathers from a route and where it draws it, read back from the
 // pictures), velmora-route chart, the runner's chart, and the problems model following edits.
 #include "diagram/route_diagram.h"
+#include "diagram/station_cursor.h"
 #include "editor/assets/asset_controller.h"
 #include "editor/editor.h"
 #include "editor/overview/overview_model.h"
@@ -13,6 +14,9 @@
 #endif
 
 #include <QDir>
+#include <QPainter>
+#include <QGuiApplication>
+#include <QTransform>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -648,6 +652,169 @@ class TestOverview : public QObject {
         QCOMPARE(between.stationRow, -1);
         QVERIFY2(between.text.contains(u"制限 60 km/h"_s), qPrintable(between.text));
         QVERIFY(!hitRouteDiagram(d, area, QPointF(2, 2)).inPlot);
+    }
+
+    // A station is read as the file holds it: a time beyond the day is not folded into the clock,
+    // and a limit the check marks red is read with its value, never as "制限なし" alone.
+    void stationIsReadAsTheFileHoldsIt_data() {
+        QTest::addColumn<QList<Cell>>("cells"); // on the passed station (ID 1) and its section
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("neverSays");
+        QTest::newRow("hours beyond the day")
+            << QList<Cell>{{1, 1, "60"}, {1, 4, "60"}, {1, 5, "1"}} << u"着 60:00:00 範囲外 発 60:01:00 範囲外"_s
+            << u"12:0"_s;
+        QTest::newRow("hour 99999") << QList<Cell>{{1, 1, "99999"}} << u"着 99999:00:00 範囲外"_s << u"15:00:00"_s;
+        QTest::newRow("minutes beyond the hour") << QList<Cell>{{1, 1, "10"}, {1, 2, "75"}}
+                                                 << u"着 10:75:00 範囲外"_s << u"11:15"_s;
+        QTest::newRow("a time in range") << QList<Cell>{{1, 1, "10"}, {1, 2, "5"}} << u"着 10:05:00"_s
+                                         << u"範囲外"_s;
+        QTest::newRow("limit beyond its section") << QList<Cell>{{1, 78, "5000"}, {1, 79, "60"}}
+                                                  << u"制限 60 km/h エラー"_s << u"制限なし"_s;
+        QTest::newRow("code not in the list") << QList<Cell>{{1, 78, "100"}, {1, 79, "77"}}
+                                              << u"一覧にない制限 77 エラー"_s << u"制限なし"_s;
+        QTest::newRow("limits out of order")
+            << QList<Cell>{{1, 78, "500"}, {1, 79, "60"}, {1, 80, "100"}, {1, 81, "45"}} << u"エラー"_s
+            << u"制限なし"_s;
+        QTest::newRow("a limit in order") << QList<Cell>{{1, 78, "0"}, {1, 79, "60"}} << u"制限 60 km/h"_s
+                                          << u"エラー"_s;
+    }
+    void stationIsReadAsTheFileHoldsIt() {
+        QFETCH(QList<Cell>, cells);
+        QFETCH(QString, says);
+        QFETCH(QString, neverSays);
+        RouteDocument doc = threeStations();
+        for (const Cell& c : cells)
+            doc.routeData.setCell(c.id + 1, c.col, QString::fromUtf8(c.text));
+        const RouteDiagram d = buildRouteDiagram(doc, checkRoute(doc));
+        QCOMPARE(d.stations.size(), 3);
+        const QString described = describeStation(d, 1);
+        QVERIFY2(described.contains(says) && !described.contains(neverSays), qPrintable(described));
+        // The pointer on the station reads the same words.
+        const QRectF area(0, 0, 1600, 900);
+        const DiagramLayout l = layoutDiagram(d, area);
+        const DiagramHit hit = hitRouteDiagram(d, area, QPointF(l.x(1000), l.limits.center().y()));
+        QCOMPARE(hit.stationRow, 2);
+        QVERIFY2(hit.text.contains(says) && !hit.text.contains(neverSays), qPrintable(hit.text));
+    }
+
+    // Stations at one distance (or a metre apart) print each name clear of the others, in the
+    // picture and in the SVG, and each name is clicked on its own.
+    void stationsAtOneDistanceAreEachReadable_data() {
+        QTest::addColumn<QString>("apart"); // "駅間距離" of the last station
+        QTest::newRow("at one distance") << u"0"_s;
+        QTest::newRow("one metre apart") << u"1"_s;
+    }
+    void stationsAtOneDistanceAreEachReadable() {
+        QFETCH(QString, apart);
+        RouteDocument doc = threeStations();
+        doc.routeData.setCell(3, 8, apart);
+        doc.routeData.setCell(4, 7, u"四番目の駅"_s); // a third at one distance with the last
+        const RouteDiagram d = buildRouteDiagram(doc, checkRoute(doc));
+        QCOMPARE(d.stations.size(), 4);
+        const QStringList names{u"通過駅"_s, u"終点"_s, u"四番目の駅"_s};
+        // The box a text covers, from where it is drawn and its font alone.
+        auto box = [](QPointF at, double angle, const QString& text, const QFont& font) {
+            QTransform t;
+            t.translate(at.x(), at.y());
+            t.rotate(angle);
+            return t.map(QPolygonF(QFontMetricsF(font).boundingRect(text)));
+        };
+        auto disjoint = [&](const QList<QPolygonF>& boxes, const char* where) {
+            QCOMPARE(boxes.size(), names.size());
+            for (int i = 0; i < boxes.size(); ++i)
+                for (int j = i + 1; j < boxes.size(); ++j)
+                    QVERIFY2(!boxes[i].intersects(boxes[j]),
+                             qPrintable(u"%1: %2 and %3"_s.arg(QLatin1StringView(where), names[i], names[j])));
+        };
+        // The picture: where its texts are drawn, and ink in each name's box.
+        QImage image(kDefaultDiagramSize, QImage::Format_RGB32);
+        QList<QPolygonF> drawn;
+        {
+            QPainter p(&image);
+            paintRouteDiagram(p, QRectF(image.rect()), d, std::nullopt, [&](const DiagramText& t) {
+                if (names.contains(t.text)) drawn << box(t.at, t.angle, t.text, t.font);
+            });
+        }
+        disjoint(drawn, "PNG");
+        const QString png = dir_.filePath(u"stack.png"_s);
+        QVERIFY(writeRouteDiagram(d, png, kDefaultDiagramSize, nullptr));
+        const QImage picture(png);
+        for (const QPolygonF& b : drawn) {
+            const QRect r = b.boundingRect().toRect();
+            int ink = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (b.containsPoint(QPointF(x, y), Qt::OddEvenFill) && picture.pixelColor(x, y) != diagram_colours::background)
+                        ++ink;
+            QVERIFY(ink > 20);
+        }
+#ifdef VELMORA_HAVE_SVG
+        const QString svg = dir_.filePath(u"stack.svg"_s);
+        QVERIFY(writeRouteDiagram(d, svg, kDefaultDiagramSize, nullptr));
+        static const QRegularExpression element(
+            uR"re(<text x="0" y="0" transform="translate\(([-\d.]+),([-\d.]+)\)(?: rotate\(([-\d.]+)\))?"[^>]*font-size="(\d+)"[^>]*>([^<]*)</text>)re"_s);
+        QList<QPolygonF> written;
+        const QString text = QString::fromUtf8(test::readAll(svg));
+        for (const QRegularExpressionMatch& m : element.globalMatch(text))
+            if (names.contains(m.captured(5))) {
+                QFont font = diagramFont(QGuiApplication::font());
+                font.setPixelSize(m.captured(4).toInt());
+                written << box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), m.captured(3).toDouble(),
+                               m.captured(5), font);
+            }
+        disjoint(written, "SVG");
+#endif
+        // Each name is clicked on its own; the tick holds the stack in route order.
+        const QRectF area(QPointF(0, 0), QSizeF(kDefaultDiagramSize));
+        for (int i = 0; i < drawn.size(); ++i)
+            QCOMPARE(hitRouteDiagram(d, area, drawn[i].boundingRect().center()).stack, QList<int>{d.stations[i + 1].row});
+        const DiagramLayout l = layoutDiagram(d, area);
+        const QList<int> stack = hitRouteDiagram(d, area, QPointF(l.x(d.stations[3].distance), l.limits.center().y())).stack;
+        QCOMPARE(stack, apart == u"0"_s ? (QList<int>{2, 3, 4}) : (QList<int>{3, 4}));
+    }
+
+    // The special-section rows' captions never meet, however low the picture or window.
+    void laneCaptionsNeverMeet_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest picture") << kMinDiagramSize;
+        QTest::newRow("smallest window") << QSize(480, 320);
+        QTest::newRow("stepped aside") << QSize(900, 470);
+        QTest::newRow("ordinary") << QSize(1200, 680);
+        QTest::newRow("default picture") << kDefaultDiagramSize;
+    }
+    void laneCaptionsNeverMeet() {
+        QFETCH(QSize, size);
+        RouteDocument doc = threeStations();
+        doc.routeData.setCell(1, 28, u"1"_s); // a special track band, so the lane has content
+        doc.routeData.setCell(1, 30, u"500"_s);
+        const RouteDiagram d = buildRouteDiagram(doc, checkRoute(doc));
+        QImage image(size, QImage::Format_RGB32);
+        QList<QRectF> boxes; // the row captions first, then the other texts of the left column
+        QStringList seen;
+        QList<QRectF> others;
+        QStringList otherTexts;
+        QPainter p(&image);
+        const DiagramLayout l = layoutDiagram(d, QRectF(image.rect()));
+        static const QStringList captions{u"線路"_s, u"近景"_s, u"遠景"_s, u"線"_s, u"近"_s, u"遠"_s};
+        paintRouteDiagram(p, QRectF(image.rect()), d, std::nullopt, [&](const DiagramText& t) {
+            const QRectF b = QFontMetricsF(t.font).boundingRect(t.text).translated(t.at);
+            if (t.at.x() >= l.plot.left()) return;
+            (captions.contains(t.text) ? boxes : others) << b;
+            (captions.contains(t.text) ? seen : otherTexts) << t.text;
+        });
+        QCOMPARE(seen.size(), 3);
+        for (int i = 0; i < boxes.size(); ++i) {
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY2(!boxes[i].intersects(boxes[j]), qPrintable(seen[i] + u" / "_s + seen[j]));
+            // In a window, clear of the lane names and scales beside them as well.
+            if (size.height() >= 320)
+                for (int j = 0; j < others.size(); ++j)
+                    QVERIFY2(!boxes[i].intersects(others[j]), qPrintable(seen[i] + u" / "_s + otherTexts[j]));
+        }
+        // Where the window can be, the captions are whole.
+        if (size.height() >= 320)
+            for (const QString& caption : {u"線路"_s, u"近景"_s, u"遠景"_s})
+                QVERIFY2(seen.contains(caption), qPrintable(seen.join(u',')));
     }
 
     void chartCommand() {

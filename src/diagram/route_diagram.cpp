@@ -3,16 +3,19 @@
 #include "routefile/numbers.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
+#include "routefile/value_rules.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +31,8 @@ constexpr int kLimitSlots = 11;
 constexpr int kMidnightStep = 12 * 3600;
 // The axis of a route without length: one kilometre, so that an empty route still shows a scale.
 constexpr double kEmptyLength = 1000;
+// The least height of the special-section lane: three rows of a 10-pixel caption and its margins.
+constexpr double kBandLaneMin = 3 * 15 + 12;
 
 int limitStartCol(int k) {
     return 78 + 2 * (k - 1);
@@ -362,9 +367,19 @@ class Builder {
             const int c = t.departure ? 4 : 1;
             for (int col = c; col <= c + 2; ++col)
                 addMark(d, t.row, col, DiagramLane::Timetable, at, v, arrow);
-            if (const auto it = stationIndex_.constFind(t.row); it != stationIndex_.cend())
-                (t.departure ? d.stations[*it].departure : d.stations[*it].arrival) = t.seconds;
+            if (const auto it = stationIndex_.constFind(t.row); it != stationIndex_.cend()) {
+                DiagramStation& s = d.stations[*it];
+                (t.departure ? s.departure : s.arrival) = t.seconds;
+                (t.departure ? s.departureText : s.arrivalText) = writtenTime(t.row, c);
+                (t.departure ? s.departureOutOfRange : s.arrivalOutOfRange) = !t.inRange;
+            }
         }
+    }
+
+    // A time as its three cells write it, each part by the whole-value rule.
+    QString writtenTime(int r, int c) const {
+        auto two = [](qint32 v) { return v >= 0 && v < 10 ? u"0"_s + QString::number(v) : QString::number(v); };
+        return u"%1:%2:%3"_s.arg(wholeNumber(cell(r, c))).arg(two(wholeNumber(cell(r, c + 1))), two(wholeNumber(cell(r, c + 2))));
     }
 
     const RouteDocument& doc_;
@@ -446,16 +461,20 @@ DiagramLayout layoutDiagram(const RouteDiagram& d, const QRectF& area) {
     const double h = std::max(1.0, bottom - top);
     l.plot = QRectF(QPointF(left, top), QPointF(right, bottom));
     double y = top;
+    // The special-section lane keeps room for its three row captions (up to a quarter of the
+    // height); the other lanes share the rest.
+    const double bandsH = std::max(h * 0.12, std::min(kBandLaneMin, h * 0.25));
+    const double scale = (h - bandsH) / (h * 0.88);
     auto lane = [&](double share) {
         const QRectF r(left, y, right - left, h * share);
         y += h * share;
         return r.adjusted(0, 6, 0, -6);
     };
-    l.stations = lane(0.16);
-    l.timetable = lane(0.30);
-    l.profile = lane(0.18);
-    l.limits = lane(0.24);
-    l.bands = lane(0.12);
+    l.stations = lane(0.16 * scale);
+    l.timetable = lane(0.30 * scale);
+    l.profile = lane(0.18 * scale);
+    l.limits = lane(0.24 * scale);
+    l.bands = lane(bandsH / h);
     l.axisY = bottom;
     l.start = d.start;
     l.end = d.end;
@@ -585,6 +604,89 @@ class TextWriter {
 
 // --- painting --------------------------------------------------------------------------------
 
+QFont diagramFont(const QFont& base) {
+    QFont font = base;
+    // Japanese names need a Japanese face; the first one present is used, else the default.
+    font.setFamilies({u"Noto Sans CJK JP"_s, u"Noto Sans JP"_s, u"IPAPGothic"_s, u"Meiryo"_s,
+                      u"MS UI Gothic"_s, base.family()});
+    font.setPixelSize(12);
+    return font;
+}
+
+QList<DiagramNamePlace> placeStationNames(const RouteDiagram& d, const DiagramLayout& l, const QFont& font) {
+    const QFontMetricsF fm(font);
+    const double angle = kDiagramNameAngle * std::numbers::pi / 180;
+    // Two names whose baselines start dx apart on one line are clear of each other when the
+    // second lies a whole line height across the first's baseline, or starts past its end.
+    const double across = std::abs(std::sin(angle)), along = std::cos(angle);
+    const double y = l.stations.bottom() - 32;
+    QList<DiagramNamePlace> names;
+    double lastX = -1e300, lastWidth = 0;
+    for (int i = 0; i < d.stations.size(); ++i) {
+        const DiagramStation& s = d.stations[i];
+        if (s.name.isEmpty()) continue;
+        const double tickX = std::round(l.x(s.distance));
+        const double width = fm.horizontalAdvance(s.name);
+        const double gap = std::min(fm.height() / across, lastWidth / along) + 1;
+        const double x = std::max(tickX + 2, names.isEmpty() ? tickX + 2 : lastX + gap);
+        DiagramNamePlace n;
+        n.station = i;
+        n.at = QPointF(x, y);
+        n.tick = QPointF(tickX + 0.5, l.stations.bottom() - 28);
+        n.leader = x > tickX + 2.5;
+        QTransform t;
+        t.translate(x, y);
+        t.rotate(kDiagramNameAngle);
+        n.box = t.map(QPolygonF(QRectF(0, -fm.ascent(), width, fm.height())));
+        names.append(n);
+        lastX = x;
+        lastWidth = width;
+    }
+    // Names pushed past the plot's end move back left, each still clear of the one after it.
+    double limit = l.plot.right();
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        DiagramNamePlace& n = names[i];
+        if (n.at.x() > limit) {
+            const QPointF shift(limit - n.at.x(), 0);
+            n.at += shift;
+            n.box.translate(shift);
+            n.leader = std::abs(n.at.x() - (n.tick.x() + 1.5)) > 1;
+        }
+        if (i > 0) {
+            const double width = fm.horizontalAdvance(d.stations[names[i - 1].station].name);
+            limit = n.at.x() - (std::min(fm.height() / across, width / along) + 1);
+        }
+    }
+    return names;
+}
+
+DiagramCaptions bandCaptions(const DiagramLayout& l, const QFont& font) {
+    static const QStringList names = {u"線路"_s, u"近景"_s, u"遠景"_s};
+    const double rowH = l.bands.height() / 3;
+    const double right = l.plot.left() - 4;
+    DiagramCaptions c;
+    c.font = font;
+    // The largest size up to the diagram's own at which a caption fits its row.
+    for (int px = font.pixelSize(); px >= 8; --px) {
+        c.font.setPixelSize(px);
+        if (QFontMetricsF(c.font).height() <= rowH) break;
+    }
+    const QFontMetricsF fm(c.font);
+    const bool fits = fm.height() <= rowH;
+    // Rows too low for any readable size (a small picture): each caption shortened to its first
+    // letter, side by side at the right of the column, each at the height of its row.
+    double end = right;
+    for (int i = 2; i >= 0; --i) {
+        const QString text = fits ? names[i] : names[i].left(1);
+        const double w = fm.horizontalAdvance(text);
+        const double top = l.bands.top() + i * rowH + (rowH - fm.height()) / 2;
+        c.texts.prepend(text);
+        c.boxes.prepend(QRectF((fits ? right : end) - w, top, w, fm.height()));
+        end -= w + 3;
+    }
+    return c;
+}
+
 void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, std::optional<double> hover,
                        const DiagramTextSink& sink) {
     namespace C = diagram_colours;
@@ -593,11 +695,7 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(area, C::background);
-    QFont font = p.font();
-    // Japanese names need a Japanese face; the first one present is used, else the default.
-    font.setFamilies({u"Noto Sans CJK JP"_s, u"Noto Sans JP"_s, u"IPAPGothic"_s, u"Meiryo"_s,
-                      u"MS UI Gothic"_s, font.family()});
-    font.setPixelSize(12);
+    const QFont font = diagramFont(p.font());
     p.setFont(font);
     const QColor grid(225, 225, 225), axis(60, 60, 60), text(40, 40, 40);
 
@@ -664,12 +762,17 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setBrush(Qt::NoBrush);
     }
-    // Names in route order (after the ticks, so that text follows the route in the picture's order).
-    for (const DiagramStation& s : d.stations) {
-        if (s.name.isEmpty()) continue;
-        const double x = std::round(l.x(s.distance));
+    // Names in route order (after the ticks, so that text follows the route in the picture's order);
+    // a name moved clear of the one before is tied to its tick by a leader line.
+    for (const DiagramNamePlace& n : placeStationNames(d, l, font)) {
+        const DiagramStation& s = d.stations[n.station];
         p.setPen(s.marked ? C::mark : text);
-        texts.at(QPointF(x + 2, l.stations.bottom() - 32), -35, s.name);
+        if (n.leader) {
+            p.setPen(QPen(s.marked ? C::mark : QColor(150, 150, 150), 1));
+            p.drawLine(n.tick, n.at + QPointF(-1, 0));
+            p.setPen(s.marked ? C::mark : text);
+        }
+        texts.at(n.at, kDiagramNameAngle, s.name);
     }
 
     // Time-distance diagram.
@@ -770,11 +873,14 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
         {DiagramBandKind::Track, QColor(150, 110, 60)},
         {DiagramBandKind::NearScenery, QColor(60, 150, 90)},
         {DiagramBandKind::FarScenery, QColor(90, 120, 190)}};
-    const QStringList bandNames = {u"線路"_s, u"近景"_s, u"遠景"_s};
+    const DiagramCaptions captions = bandCaptions(l, font);
     for (int i = 0; i < 3; ++i) {
         const double y = l.bands.top() + i * rowH;
         p.setPen(text);
-        texts.inRect(QRectF(area.left() + 4, y, 88, rowH), Qt::AlignRight | Qt::AlignVCenter, bandNames[i]);
+        p.setFont(captions.font);
+        texts.at(QPointF(captions.boxes[i].left(), captions.boxes[i].top() + QFontMetricsF(captions.font).ascent()),
+                 0, captions.texts[i]);
+        p.setFont(font);
         for (const DiagramBand& b : d.bands) {
             if (b.kind != bandKinds[i].first) continue;
             const double x0 = std::round(l.x(b.from)), x1 = std::round(l.x(b.to));
@@ -814,30 +920,40 @@ void paintRouteDiagram(QPainter& p, const QRectF& area, const RouteDiagram& d, s
 DiagramHit hitRouteDiagram(const RouteDiagram& d, const QRectF& area, const QPointF& point) {
     DiagramHit hit;
     const DiagramLayout l = layoutDiagram(d, area);
-    if (point.x() < l.plot.left() - 4 || point.x() > l.plot.right() + 4 || point.y() < l.plot.top() ||
-        point.y() > l.axisY)
+    // A name under the point is its station alone, wherever the name reaches.
+    for (const DiagramNamePlace& n : placeStationNames(d, l, diagramFont(QGuiApplication::font())))
+        if (n.box.containsPoint(point, Qt::OddEvenFill)) hit.stack = {d.stations[n.station].row};
+    if (hit.stack.isEmpty() && (point.x() < l.plot.left() - 4 || point.x() > l.plot.right() + 4 ||
+                                point.y() < l.plot.top() || point.y() > l.axisY))
         return hit;
     hit.inPlot = true;
     hit.distance = std::clamp(l.distanceAt(point.x()), l.start, l.end);
     QStringList parts;
     parts << distanceText(hit.distance);
-    // The nearest station within six pixels.
-    double best = 7;
-    for (const DiagramStation& s : d.stations) {
-        const double dx = std::abs(l.x(s.distance) - point.x());
-        if (dx < best) {
-            best = dx;
-            hit.stationRow = s.row;
+    // Off a name: the stations of the nearest tick within six pixels, all those that stand at its
+    // distance.
+    if (hit.stack.isEmpty()) {
+        double best = 7;
+        std::optional<double> at;
+        for (const DiagramStation& s : d.stations) {
+            const double dx = std::abs(l.x(s.distance) - point.x());
+            if (dx < best) {
+                best = dx;
+                at = s.distance;
+            }
         }
+        for (const DiagramStation& s : d.stations)
+            if (at && std::abs(l.x(s.distance) - l.x(*at)) < 0.5) hit.stack.append(s.row);
     }
+    if (!hit.stack.isEmpty()) hit.stationRow = hit.stack.first();
     for (const DiagramStation& s : d.stations)
-        if (s.row == hit.stationRow) {
+        if (hit.stack.contains(s.row)) {
             // On a station the values are the station's own.
             hit.distance = s.distance;
             parts[0] = distanceText(s.distance);
             QString st = u"ID %1「%2」%3"_s.arg(s.row - 1).arg(s.name, s.pass ? u"通過"_s : u"停車"_s);
-            if (s.arrival) st += u" 着 "_s + partsText(*s.arrival);
-            if (s.departure) st += u" 発 "_s + partsText(*s.departure);
+            for (bool departure : {false, true})
+                if (const QString t = stationTimeText(s, departure); !t.isEmpty()) st += u' ' + t;
             parts << st;
         }
     if (!d.profile.isEmpty()) {
@@ -856,14 +972,10 @@ DiagramHit hitRouteDiagram(const RouteDiagram& d, const QRectF& area, const QPoi
         }
         parts << u"高さ %1"_s.arg(formatReal(std::round(h * 10) / 10));
     }
-    QString limit = u"制限なし"_s;
-    for (const DiagramLimit& lim : d.limits)
-        if (hit.distance >= lim.from && hit.distance < lim.to)
-            limit =
-                u"制限 %1 km/h"_s.arg(lim.speed) + (lim.branch ? u"（分岐 %1）"_s.arg(lim.code) : QString());
-    parts << limit;
+    parts << limitText(d, hit.distance, hit.stationRow);
     for (const DiagramEvent& e : d.events)
-        if (std::abs(l.x(e.distance) - point.x()) < 6) parts << eventName(e.code);
+        if (std::abs(l.x(e.distance) - point.x()) < 6 && !(e.marked && e.row == hit.stationRow))
+            parts << eventName(e.code) + (e.marked ? u" エラー"_s : QString());
     for (const DiagramBand& b : d.bands)
         if (hit.distance >= std::min(b.from, b.to) && hit.distance <= std::max(b.from, b.to)) {
             const QString kind = b.kind == DiagramBandKind::Track         ? u"特殊線路"_s
@@ -876,6 +988,33 @@ DiagramHit hitRouteDiagram(const RouteDiagram& d, const QRectF& area, const QPoi
                                                            l.timetable.height() * (l.timeMax - l.timeMin)));
     hit.text = parts.join(u"　"_s);
     return hit;
+}
+
+QString stationTimeText(const DiagramStation& s, bool departure) {
+    const std::optional<qint64>& seconds = departure ? s.departure : s.arrival;
+    if (!seconds) return {};
+    const QString& written = departure ? s.departureText : s.arrivalText;
+    const bool outOfRange = departure ? s.departureOutOfRange : s.arrivalOutOfRange;
+    return (departure ? u"発 "_s : u"着 "_s) + (written.isEmpty() ? partsText(*seconds) : written) +
+           (outOfRange ? u" 範囲外"_s : QString());
+}
+
+QString limitText(const RouteDiagram& d, double distance, int row) {
+    const DiagramLimit* holding = nullptr;
+    for (const DiagramLimit& lim : d.limits)
+        if (distance >= lim.from && distance < lim.to) holding = &lim;
+    auto limitWords = [](const DiagramLimit& lim) {
+        return u"制限 %1 km/h"_s.arg(lim.speed) + (lim.branch ? u"（分岐 %1）"_s.arg(lim.code) : QString()) +
+               (lim.marked ? u" エラー"_s : QString());
+    };
+    QStringList parts;
+    if (holding) parts << limitWords(*holding);
+    for (const DiagramLimit& lim : d.limits)
+        if (lim.marked && lim.row == row && &lim != holding) parts << limitWords(lim);
+    for (const DiagramEvent& e : d.events)
+        if (e.marked && e.row == row) parts << eventName(e.code) + u" エラー"_s;
+    // "制限なし" only where no limit stands at all, not beside one that is an error.
+    return parts.isEmpty() ? u"制限なし"_s : parts.join(u' ');
 }
 
 QImage renderRouteDiagram(const RouteDiagram& d, const QSize& size) {

@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -40,6 +41,10 @@ struct DiagramStation {
     bool pass = false;               // "停通" is "通過"
     std::optional<qint64> arrival;   // seconds from midnight as the parts give them, when given
     std::optional<qint64> departure; // (the route check's rule for 0:00:00)
+    // The times as the route's cells write them ("60:00:00", "10:75:00"); empty: from the seconds.
+    QString arrivalText, departureText;
+    // A part beyond its range (hours 0-23, minutes and seconds 0-59), as the check finds it.
+    bool arrivalOutOfRange = false, departureOutOfRange = false;
     bool marked = false;             // one of its station or time values is an error
 };
 
@@ -175,15 +180,53 @@ using DiagramTextSink = std::function<void(const DiagramText&)>;
 void paintRouteDiagram(QPainter& painter, const QRectF& area, const RouteDiagram& diagram,
                        std::optional<double> hoverDistance = std::nullopt, const DiagramTextSink& texts = {});
 
+// The font of the diagram's texts: a Japanese face at 12 pixels over base.
+QFont diagramFont(const QFont& base);
+
+// Where a station's name is drawn: its baseline's start, turned like all names, and the box it
+// covers. Names whose boxes would meet (stations at one distance, or a few pixels apart) move
+// along the lane, each clear of the one before, and a leader line ties each moved name to its tick.
+struct DiagramNamePlace {
+    int station = 0;   // index into stations
+    QPointF at;        // the baseline's start
+    QPolygonF box;     // the text's box, turned
+    QPointF tick;      // the top of the station's tick
+    bool leader = false;
+};
+inline constexpr double kDiagramNameAngle = -35;
+QList<DiagramNamePlace> placeStationNames(const RouteDiagram& diagram, const DiagramLayout& layout,
+                                          const QFont& font);
+
+// The row captions of the special-section lane ("線路", "近景", "遠景"): each one's rectangle
+// and the font they are drawn in, smaller where the rows are low (and shortened side by side
+// below any readable size), so that they never meet.
+struct DiagramCaptions {
+    QFont font;
+    QStringList texts;   // the captions, top to bottom ("線" for "線路" where rows are too low)
+    QList<QRectF> boxes; // the text's box of each caption
+};
+DiagramCaptions bandCaptions(const DiagramLayout& layout, const QFont& font);
+
 // What stands under a point of the area: the distance, the values of each lane there as text, and
-// the route-data row of a station within a few pixels (-1 when none).
+// the route-data row of a station within a few pixels (-1 when none). Stations at one distance
+// stand in one stack (their rows in route order): on the tick, stationRow is the first of them;
+// on a name, the stack holds only that station.
 struct DiagramHit {
     bool inPlot = false;
     double distance = 0;
     QString text;
     int stationRow = -1;
+    QList<int> stack;
 };
 DiagramHit hitRouteDiagram(const RouteDiagram& diagram, const QRectF& area, const QPointF& point);
+
+// What a reader is told of a station's time: the time as the route writes it, never folded into a
+// day ("着 60:00:00 範囲外"); empty when the station has no such time.
+QString stationTimeText(const DiagramStation& station, bool departure);
+// What a reader is told of the speed limits at a distance: the limit that holds there ("制限 60
+// km/h", "制限なし"), then every limit and event of route-data row `row` that the check calls an
+// error, with its value and "エラー" (a red mark is never read as "制限なし" alone).
+QString limitText(const RouteDiagram& diagram, double distance, int row);
 
 // The diagram as a picture of the given size.
 QImage renderRouteDiagram(const RouteDiagram& diagram, const QSize& size);

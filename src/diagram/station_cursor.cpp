@@ -9,13 +9,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
 
-namespace {
-QString clockText(int seconds) {
-    const int s = ((seconds % 86400) + 86400) % 86400;
-    return u"%1:%2:%3"_s.arg(s / 3600).arg(s / 60 % 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
-}
-} // namespace
-
 int stepStation(const RouteDiagram& diagram, int current, StationStep step) {
     const int count = int(diagram.stations.size());
     if (count == 0) return -1;
@@ -37,13 +30,11 @@ QString describeStation(const RouteDiagram& diagram, int index) {
                        .arg(s.row - 1)
                        .arg(s.name, s.pass ? u"通過"_s : u"停車"_s);
     text += u" 距離 %1 m"_s.arg(formatReal(std::round(s.distance * 10) / 10));
-    if (s.arrival) text += u" 着 "_s + clockText(*s.arrival);
-    if (s.departure) text += u" 発 "_s + clockText(*s.departure);
-    // The limit that holds from the station on (a step line: its start counts, its end does not).
-    QString limit = u"制限なし"_s;
-    for (const DiagramLimit& lim : diagram.limits)
-        if (s.distance >= lim.from && s.distance < lim.to) limit = u"制限 %1 km/h"_s.arg(lim.speed);
-    return text + u' ' + limit;
+    for (bool departure : {false, true})
+        if (const QString t = stationTimeText(s, departure); !t.isEmpty()) text += u' ' + t;
+    // The limit that holds from the station on (a step line: its start counts, its end does not),
+    // and the row's limits that are errors.
+    return text + u' ' + limitText(diagram, s.distance, s.row);
 }
 
 } // namespace velmora

@@ -177,6 +177,7 @@ QHash<QString, QString> accessibleNames(const QVector<ControlSpec>& layout) {
             !s.name.startsWith(u"Line"_s))
             labelsIn[s.parent].append(&s);
     QHash<QString, QString> names;
+    QHash<QString, int> uses;
     for (const ControlSpec& s : layout) {
         if (s.geometry.isNull()) continue;
         QString name;
@@ -184,7 +185,37 @@ QHash<QString, QString> accessibleNames(const QVector<ControlSpec>& layout) {
             name = gridName(layout, s.name);
         else if (isNamedByLabel(s.kind))
             name = namingCaption(s, labelsIn.value(s.parent));
-        if (!name.isEmpty()) names.insert(s.name, name);
+        if (name.isEmpty()) continue;
+        names.insert(s.name, name);
+        ++uses[name];
+    }
+    // A caption that names several boxes ("Ｙ座標" in every section) is told apart by the section
+    // the box stands in: "駅 Ｙ座標".
+    QHash<QString, const ControlSpec*> byName;
+    QList<std::pair<int, QString>> banners; // canvas top, section name
+    for (const ControlSpec& s : layout) {
+        byName.insert(s.name, &s);
+        if (isElement(s.name, u"Label8"_s, 0, 6) && s.parent == u"Picture2"_s) {
+            QString section = s.caption;
+            for (const QString& suffix : {u"初期設定"_s, u"入力"_s})
+                if (section.endsWith(suffix)) section.chop(suffix.size());
+            banners.append({s.geometry.top(), section});
+        }
+    }
+    std::sort(banners.begin(), banners.end());
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        if (uses.value(it.value()) < 2) continue;
+        const ControlSpec* c = byName.value(it.key());
+        int top = c->geometry.top();
+        while (c && c->parent != u"Picture2"_s) {
+            c = byName.value(c->parent);
+            if (c) top += c->geometry.top();
+        }
+        if (!c) continue;
+        QString section;
+        for (const auto& [bannerTop, bannerName] : banners)
+            if (bannerTop <= top) section = bannerName;
+        if (!section.isEmpty()) it.value() = section + u' ' + it.value();
     }
     return names;
 }
