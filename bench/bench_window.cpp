@@ -66,6 +66,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,6 +112,13 @@ double seconds(const CpuTimer& t) {
 
 double seconds(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The minor page faults of this thread so far (memory touched for the first time).
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
 }
 
 double processCpuSeconds() {
@@ -450,6 +458,8 @@ int loadSave(const QString& root, const QString& work) {
            bestWrite = 1e9;
     double bestLoadHandler = 1e9, bestSaveHandler = 1e9, bestCheck = 1e9, bestCheckNoFiles = 1e9,
            bestStore = 1e9;
+    double bestCheckAgain = 1e9;
+    long checkFaults = 1L << 30;
     double firstLoad = 0; // the folders read and every text of the grids measured for the first time
     qsizetype problems = 0;
     const QString saved = work + u"/saved-route.csv"_s;
@@ -498,12 +508,17 @@ int loadSave(const QString& root, const QString& work) {
 
         // The check of the whole route, with and without the install folder's files.
         const RouteDocument loaded = ed.gatherDocument();
+        const long faultsBefore = minorFaults();
         t.start();
         problems = checkRoute(loaded, checkOptions).size();
         bestCheck = std::min(bestCheck, seconds(t));
+        checkFaults = std::min(checkFaults, minorFaults() - faultsBefore);
         t.start();
         checkRoute(loaded);
         bestCheckNoFiles = std::min(bestCheckNoFiles, seconds(t));
+        t.start();
+        checkRoute(loaded, checkOptions);
+        bestCheckAgain = std::min(bestCheckAgain, seconds(t));
 
         answerDialogs(window, saved);
         before = watch.paints;
@@ -531,8 +546,9 @@ int loadSave(const QString& root, const QString& work) {
     std::printf("INFO load: the first of the process %.3f ms (which also builds the canvas below the first "
                 "screen, lists the folders and measures every grid text afresh)\n",
                 firstLoad * 1e3);
-    std::printf("INFO check: %lld problems in %.3f ms; without the install folder's files %.3f ms\n",
-                qlonglong(problems), bestCheck * 1e3, bestCheckNoFiles * 1e3);
+    std::printf("INFO check: %lld problems in %.3f ms (page faults: %ld); without the install folder's files "
+                "%.3f ms; with them again right after %.3f ms\n",
+                qlonglong(problems), bestCheck * 1e3, checkFaults, bestCheckNoFiles * 1e3, bestCheckAgain * 1e3);
     result("load", bestLoad, bestLoadFloor);
     result("save", bestSave, bestEncode);
     result("check", bestCheck, bestLoadFloor);

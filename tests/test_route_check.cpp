@@ -87,6 +87,7 @@ class TestRouteCheck : public QObject {
     void withoutInstallFolderOneNote();
     void namesNotUtf8AreNamed_data();
     void namesNotUtf8AreNamed();
+    void namesNotUtf8ChangesAreSeen();
     void messagesAreTheEditors();
     void numbersReadFromDiskAreJudged();
     void dumpUndumpIsByteIdentical();
@@ -308,6 +309,35 @@ void TestRouteCheck::namesNotUtf8AreNamed() {
     RouteDocument doc = cleanRoute();
     QVERIFY(apply(doc, edits));
     QCOMPARE(report(doc, {root.path()}), expected);
+#endif
+}
+
+void TestRouteCheck::namesNotUtf8ChangesAreSeen() {
+#ifndef Q_OS_UNIX
+    QSKIP("file names are UTF-16 here: a name cannot be other bytes");
+#else
+    // The names that are not UTF-8 are kept between checks like the listings: a file renamed into
+    // the folder in code page 932, and taken out again, is seen by the next check all the same.
+    QTemporaryDir root;
+    QVERIFY(assetsFixture(root.path()));
+    const QByteArray station = QFile::encodeName(root.path() + u"/路線素材/Line/day/駅/"_s) +
+                               cp932::encode(u"島式ホーム.bmp").bytes;
+    const QByteArray aside = QFile::encodeName(root.path() + u"/aside"_s);
+    QVERIFY(test::touch(root.path() + u"/aside"_s));
+    const auto cleanUp = qScopeGuard([&] { ::unlink(station.constData()); });
+    RouteDocument doc = cleanRoute();
+    QVERIFY(apply(doc, {u"S 2 1=島式ホーム"_s}));
+    const QStringList missing = {
+        u"162:1: error: 駅初期設定 ID 2 の「駅名」の「島式ホーム」: 「路線素材/Line/day/駅/島式ホーム.bmp」がありません"_s};
+    const QStringList notUtf8 = {
+        u"162:1: warning: 駅初期設定 ID 2 の「駅名」の「島式ホーム」: 「路線素材/Line/day/駅/島式ホーム.bmp」の名前が UTF-8 ではなく Windows の文字コード（cp932）のままです。フォルダ「路線素材/Line/day/駅」で convmv -f cp932 -t utf8 --notest * を実行して名前を直してください"_s};
+    QTest::qSleep(2100);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QCOMPARE(report(doc, {root.path()}), missing);
+    QVERIFY(::rename(aside.constData(), station.constData()) == 0);
+    QCOMPARE(report(doc, {root.path()}), notUtf8);
+    QVERIFY(::rename(station.constData(), aside.constData()) == 0);
+    QCOMPARE(report(doc, {root.path()}), missing);
 #endif
 }
 

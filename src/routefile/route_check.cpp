@@ -244,6 +244,30 @@ std::optional<qint32> plainWhole(const QString& text) {
     return first ? -v : v;
 }
 
+// The names in a folder that are not UTF-8, as code page 932 reads them (the names of a zip made on
+// Windows and unpacked without converting them); a name that is not code page 932 either is kept
+// as its bytes read as Latin-1. Only systems whose file names are bytes can hold such names.
+QStringList namesNotUtf8(const QString& dir) {
+    QStringList names;
+#ifdef Q_OS_UNIX
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArrayView raw(e->d_name);
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) continue;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        (void)QString(utf8(raw));
+        if (!utf8.hasError()) continue;
+        const cp932::DecodeResult r = cp932::decode(raw);
+        names << (r.error ? QString::fromLatin1(raw) : r.text);
+    }
+    ::closedir(d);
+#else
+    Q_UNUSED(dir);
+#endif
+    return names;
+}
+
 // The listings of the install folder's folders, kept between checks: the editor checks the route
 // after every pause in typing, and reading a dozen folders each time took as long as the rest of
 // the check. A kept listing is given again while the folder at its path has the identity and the
@@ -255,11 +279,24 @@ std::optional<qint32> plainWhole(const QString& text) {
 class KeptListings {
   public:
     static QStringList list(const QString& dir, FolderListings::Kind kind) {
-        static KeptListings kept;
-        return kept.get(dir, kind);
+        return instance().get(dir, kind == FolderListings::Kind::Files ? kFiles : kSubFolders);
     }
+    // The folder's names that are not UTF-8 (namesNotUtf8), kept by the same rule: a route that
+    // names missing files looks for them after every edit.
+    static QStringList notUtf8(const QString& dir) { return instance().get(dir, kNotUtf8); }
 
   private:
+    enum Which { kFiles, kSubFolders, kNotUtf8 };
+    static KeptListings& instance() {
+        static KeptListings kept;
+        return kept;
+    }
+    static QStringList read(const QString& dir, Which which, bool* symLinks = nullptr) {
+        if (which == kNotUtf8) return namesNotUtf8(dir);
+        const auto kind = which == kFiles ? FolderListings::Kind::Files : FolderListings::Kind::SubFolders;
+        return FolderListings::read(dir, kind, QString(), symLinks);
+    }
+
 #ifdef Q_OS_UNIX
     struct Stamp {
         dev_t device = 0;
@@ -286,10 +323,10 @@ class KeptListings {
         return true;
     }
 
-    QStringList get(const QString& dir, FolderListings::Kind kind) {
-        QHash<QString, Kept>& kept = kept_[kind == FolderListings::Kind::Files ? 0 : 1];
+    QStringList get(const QString& dir, Which which) {
+        QHash<QString, Kept>& kept = kept_[which];
         Stamp before;
-        if (!stampOf(dir, before)) return FolderListings::read(dir, kind, QString());
+        if (!stampOf(dir, before)) return read(dir, which);
         {
             const QMutexLocker lock(&mutex_);
             const auto found = kept.constFind(dir);
@@ -299,7 +336,7 @@ class KeptListings {
         clock_gettime(CLOCK_REALTIME, &now);
         const qint64 listedAt = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
         bool symLinks = false;
-        QStringList names = FolderListings::read(dir, kind, QString(), &symLinks);
+        QStringList names = read(dir, which, &symLinks);
         Stamp after;
         const bool keep = !symLinks && stampOf(dir, after) && after == before &&
                           listedAt - before.modified >= kSettledNs && listedAt - before.changed >= kSettledNs;
@@ -314,36 +351,11 @@ class KeptListings {
     }
 
     QMutex mutex_;
-    QHash<QString, Kept> kept_[2]; // files, sub-folders
+    QHash<QString, Kept> kept_[3]; // by Which
 #else
-    QStringList get(const QString& dir, FolderListings::Kind kind) {
-        return FolderListings::read(dir, kind, QString());
-    }
+    QStringList get(const QString& dir, Which which) { return read(dir, which); }
 #endif
 };
-
-// The names in a folder that are not UTF-8, as code page 932 reads them (the names of a zip made on
-// Windows and unpacked without converting them); a name that is not code page 932 either is kept
-// as its bytes read as Latin-1. Only systems whose file names are bytes can hold such names.
-QStringList namesNotUtf8(const QString& dir) {
-    QStringList names;
-#ifdef Q_OS_UNIX
-    DIR* d = ::opendir(QFile::encodeName(dir).constData());
-    if (!d) return names;
-    while (const dirent* e = ::readdir(d)) {
-        const QByteArrayView raw(e->d_name);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        (void)QString(utf8(raw));
-        if (!utf8.hasError()) continue;
-        const cp932::DecodeResult r = cp932::decode(raw);
-        names << (r.error ? QString::fromLatin1(raw) : r.text);
-    }
-    ::closedir(d);
-#else
-    Q_UNUSED(dir);
-#endif
-    return names;
-}
 
 // One folder of the install folder whose files the route names.
 struct AssetGroup {
@@ -853,7 +865,7 @@ class Checker {
                             place(slot), name, shownParent, n));
                 return AssetPaths::join(parent, n);
             }
-        if (namesNotUtf8(parent).contains(name, Qt::CaseInsensitive)) {
+        if (KeptListings::notUtf8(parent).contains(name, Qt::CaseInsensitive)) {
             warning(CheckKind::NameEncoding, slot,
                     u"%1「%2」: フォルダ「%3/%2」の名前が UTF-8 ではなく Windows の文字コード（cp932）のままです。"
                     u"「%3」で convmv -f cp932 -t utf8 -r --notest * を実行して名前を直してください"_s.arg(
@@ -878,6 +890,12 @@ class Checker {
 
     void checkGroup(const AssetGroup& g) {
         const QString ext = extText(g.ext);
+        // The folder's names that are not UTF-8, looked up once a group and only when a file is missing.
+        std::optional<QStringList> notUtf8Names;
+        auto notUtf8 = [&]() -> const QStringList& {
+            if (!notUtf8Names) notUtf8Names = notUtf8Of(g.dir);
+            return *notUtf8Names;
+        };
         const QString shownSlash = g.shown + u'/';
         for (int slot : g.values) {
             const RouteFileSlot& s = layout_[slot];
@@ -906,7 +924,7 @@ class Checker {
                 warning(CheckKind::LetterCase, slot,
                         u"%1の「%2」: 「%3」は大文字小文字の違う「%4」しかありません"_s.arg(place(slot), name,
                                                                                             path, *other));
-            } else if (notUtf8Of(g.dir).contains(file, Qt::CaseInsensitive)) {
+            } else if (notUtf8().contains(file, Qt::CaseInsensitive)) {
                 // The file is there, its name in the bytes of another code page.
                 RouteProblem& p = warning(CheckKind::NameEncoding, slot, FileNameNotUtf8);
                 p.text = path;
@@ -916,7 +934,7 @@ class Checker {
                                         files.contains(name) ? FileMissingNameExists : FileMissing);
                 p.text = path;
                 p.a = g.ext;
-                const QStringList& others = notUtf8Of(g.dir);
+                const QStringList& others = notUtf8();
                 if (!others.isEmpty() && !encodingReported_.contains(g.dir)) {
                     // A name the route gives differently may still be one of them: said once a folder.
                     encodingReported_.insert(g.dir);
@@ -931,7 +949,7 @@ class Checker {
     // The names of a folder that are not UTF-8, read once a check (only for a folder missing a file).
     const QStringList& notUtf8Of(const QString& dir) {
         auto it = notUtf8_.find(dir);
-        if (it == notUtf8_.end()) it = notUtf8_.insert(dir, namesNotUtf8(dir));
+        if (it == notUtf8_.end()) it = notUtf8_.insert(dir, KeptListings::notUtf8(dir));
         return *it;
     }
 

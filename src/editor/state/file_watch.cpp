@@ -59,6 +59,9 @@ void FileWatch::use(const QString& path) {
         setFileAsOnDisk(path);
         return;
     }
+    // Just taken up by the load or save that made it the file in use: watched already.
+    if (path == path_)
+        return;
     watch(path);
 }
 
