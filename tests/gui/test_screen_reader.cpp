@@ -185,7 +185,8 @@ class ScreenReaderTest : public QObject {
             list->setFocus(Qt::TabFocusReason);
             QCoreApplication::processEvents();
         }
-        // A Tab round: each stop tells of itself alone, once (a grid: its name, then its cell).
+        // A Tab round: each stop tells of itself alone, once (a grid or list: its name, then its
+        // current cell or item).
         win_->widget(u"Command1"_s)->setFocus(Qt::TabFocusReason);
         QSet<QWidget*> visited;
         for (int i = 0; i < 500; ++i) {
@@ -197,7 +198,7 @@ class ScreenReaderTest : public QObject {
             QCoreApplication::processEvents();
             focus = focusHeard(&wrong);
             QVERIFY2(wrong.isEmpty(), qPrintable(u"Tab from %1: "_s.arg(f->objectName()) + wrong));
-            QVERIFY2(focus.size() <= (qobject_cast<QTableView*>(QApplication::focusWidget()) ? 2 : 1),
+            QVERIFY2(focus.size() <= (qobject_cast<QAbstractItemView*>(QApplication::focusWidget()) ? 2 : 1),
                      qPrintable(u"Tab to %1: %2 focus events"_s.arg(QApplication::focusWidget()->objectName()).arg(focus.size())));
         }
         QVERIFY(visited.size() > 100);
