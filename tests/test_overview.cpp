@@ -961,6 +961,14 @@ class TestOverview : public QObject {
         QCOMPARE(model.document().basic[AtcSound2], QString());
         QCOMPARE(model.document().basic[AtcSound3], u"ATC"_s);
         QCOMPARE(model.count(CheckSeverity::Error), 1);
+        // Opening the diagram checks as the live check does: off the thread, without waiting.
+        ed.setBasicText(AtcSound3, QString());
+        model.checkSoon();
+        QVERIFY(model.pending());
+        QCOMPARE(model.count(CheckSeverity::Error), 1);
+        QTRY_VERIFY(!model.pending());
+        QVERIFY(model.lastRanOffThread());
+        QCOMPARE(model.count(CheckSeverity::Error), 0);
     }
 
     void gotoCellShowsTheCell_data() {

@@ -642,10 +642,12 @@ QList<DiagramNamePlace> placeStationNames(const RouteDiagram& d, const DiagramLa
         lastX = x;
         lastWidth = width;
     }
-    // Names pushed past the plot's end move back left, each still clear of the one after it.
+    // Names that would run past the picture's right edge move back left, each still clear of the
+    // one after it (the margin right of the plot is 24 pixels).
     double limit = l.plot.right();
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
         DiagramNamePlace& n = names[i];
+        limit = std::min(limit, l.plot.right() + 22 - fm.horizontalAdvance(d.stations[n.station].name) * along);
         if (n.at.x() > limit) {
             const QPointF shift(limit - n.at.x(), 0);
             n.at += shift;

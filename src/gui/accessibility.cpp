@@ -29,7 +29,8 @@ class GridAccessible : public QAccessibleWidget {
     }
 
   private:
-    void built() const { static_cast<GridView*>(widget())->scrollView(); }
+    // widget() is the grid itself, not a constant one: its views are made before the answer.
+    void built() const { static_cast<GridView*>(widget())->ensureViews(); }
 };
 
 // A combo box named by its label; its value is what it holds, its children the text it is typed
@@ -49,6 +50,14 @@ class ComboAccessible : public QAccessibleWidget {
         case QAccessible::Value: return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
         default: return QAccessibleWidget::text(t);
         }
+    }
+    // Whether its list is open, as a reader says of a combo box.
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.expandable = true;
+        st.expanded = combo()->view() && combo()->view()->isVisible();
+        st.collapsed = !st.expanded;
+        return st;
     }
     int childCount() const override { return combo()->isEditable() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override {
@@ -75,8 +84,37 @@ class ComboAccessible : public QAccessibleWidget {
     }
 };
 
+// A label: its caption as its name; one that takes Enter (a panel's title, a caption that switches
+// panels) is a button to a reader, pressed by its default action as by Enter. The role follows
+// the label as it is now (a reader may have asked before the label was made one that takes keys).
+class ClickableLabelAccessible : public QAccessibleWidget {
+  public:
+    explicit ClickableLabelAccessible(LabelWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    bool takesKeys() const { return label()->focusPolicy() != Qt::NoFocus; }
+    QAccessible::Role role() const override { return takesKeys() ? QAccessible::Button : QAccessible::StaticText; }
+    LabelWidget* label() const { return static_cast<LabelWidget*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            if (!label()->accessibleName().isEmpty()) return label()->accessibleName();
+            return label()->text().remove(u'&');
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        if (!takesKeys()) return {};
+        return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == QAccessibleActionInterface::pressAction() && takesKeys())
+            label()->model().click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* grid = qobject_cast<GridView*>(object)) return new GridAccessible(grid);
+    if (auto* label = qobject_cast<LabelWidget*>(object)) return new ClickableLabelAccessible(label);
     if (auto* combo = qobject_cast<ComboBoxWidget*>(object)) return new ComboAccessible(combo);
     return nullptr;
 }

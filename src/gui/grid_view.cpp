@@ -8,6 +8,8 @@
 #include "gui/table_model.h"
 #include "gui/twips.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -73,6 +75,42 @@ QList<GridView*>& unbuiltGrids() {
 }
 } // namespace
 
+bool GridTableView::showsCell(const QModelIndex& cell) const {
+    return cell.isValid() && isVisible() && !isColumnHidden(cell.column());
+}
+
+void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Past QTableView's own, which raises a focus event for the cell in every view that shares
+    // the selection, focused or not, shown or hidden.
+    QAbstractItemView::currentChanged(current, previous);
+    if (QApplication::focusWidget() == this) announceCurrent();
+}
+
+void GridTableView::focusInEvent(QFocusEvent* e) {
+    QTableView::focusInEvent(e);
+    // After the focus event of the table itself (raised when this returns): the reader says the
+    // table's name, then the cell.
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+        QMetaObject::invokeMethod(
+            this, [this] { if (QApplication::focusWidget() == this) announceCurrent(); }, Qt::QueuedConnection);
+}
+
+void GridTableView::announceCurrent() {
+    if (!QAccessible::isActive()) return;
+    const QModelIndex cell = currentIndex();
+    // One event, from whichever of the two views draws the cell (a frozen column's cell is drawn
+    // by the frozen view, whose keys go to its partner).
+    GridTableView* view = showsCell(cell) ? this : partner_ && partner_->showsCell(cell) ? partner_ : nullptr;
+    if (!view) return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface* item = cells ? cells->cellAt(cell.row(), cell.column()) : nullptr;
+    if (!item) return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(table->indexOfChild(item));
+    QAccessible::updateAccessibility(&event);
+}
+
 GridView::GridView(GridControl& control, QWidget* parent)
     : QFrame(parent), control_(control), model_(new TableModel(control.table(), this)) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -109,6 +147,8 @@ void GridView::build() {
     frozen_ = makeView();
     main_ = makeView();
     frozen_->setSelectionModel(main_->selectionModel());
+    frozen_->setPartner(main_);
+    main_->setPartner(frozen_);
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setFocusProxy(main_);
     // The frozen part has no scroll bar of its own: a blank strip as high as the scrolling
@@ -649,9 +689,10 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
 
 void GridView::scrollToCurrent() {
     const Table& t = control_.table();
-    if (QTableView* v = scrollToCell(t.row(), t.col()))
-        // The cell is in the grid's view; the canvas and the content area follow.
-        bringIntoViewInWindow(v->viewport(), v->visualRect(model_->index(t.row() - 1, t.col())));
+    if (scrollToCell(t.row(), t.col()))
+        // The cell is in the grid's view; the canvas and the content area follow, to the cell
+        // and its row's ID.
+        bringIntoViewInWindow(this, cellPlace(t.row(), t.col()));
 }
 
 QTableView* GridView::scrollToCell(int row, int col) {
@@ -703,6 +744,20 @@ QTableView* GridView::viewOf(int col) const {
     if (!main_->isColumnHidden(col))
         return main_;
     return nullptr;
+}
+
+QRect GridView::cellPlace(int row, int col) const {
+    views();
+    QTableView* v = viewOf(col);
+    if (!v) return {};
+    const QRect cell = v->visualRect(model_->index(row - 1, col));
+    QRect place(v->viewport()->mapTo(this, cell.topLeft()), cell.size());
+    const QList<int> frozen = frozenColumns();
+    if (!frozen.isEmpty() && frozen.first() != col) {
+        const QRect id = frozen_->visualRect(model_->index(row - 1, frozen.first()));
+        place |= QRect(frozen_->viewport()->mapTo(this, id.topLeft()), id.size());
+    }
+    return place;
 }
 
 QRect GridView::cellRect(int row, int col) const {

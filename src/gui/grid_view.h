@@ -24,6 +24,23 @@ public:
     }
     // Typing letters does not move the highlight: the current cell is the table's.
     void keyboardSearch(const QString&) override {}
+    // The other view of the same grid (the frozen part and the scrolling part know each other).
+    void setPartner(GridTableView* partner) { partner_ = partner; }
+    // Tells a screen reader that the current cell has the focus: from the view of the grid that
+    // draws the cell, only while the grid holds the keys.
+    void announceCurrent();
+
+  protected:
+    // Qt's table tells a reader of every move of the current cell as a focus, from both views of
+    // a grid and while another control holds the keys; here a move is told once, by
+    // announceCurrent.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Entered by Tab, the grid is heard by its name and then its current cell.
+    void focusInEvent(QFocusEvent* e) override;
+
+  private:
+    bool showsCell(const QModelIndex& cell) const;
+    GridTableView* partner_ = nullptr;
 };
 
 // The grid view of one route table: the frozen columns (FixedCols) in a view of their own at
@@ -44,6 +61,8 @@ public:
     QTableView* frozenView() const { return views().frozen_; }
     QTableView* scrollView() const { return views().main_; }
     bool isBuilt() const { return main_ != nullptr; }
+    // Makes the views now if they are not made yet (a reader asking for the grid's cells).
+    void ensureViews() { build(); }
     // Makes the views of every grid of window that the user can see now. The window calls it
     // before each repaint, so a grid coming into view is painted whole the first time.
     static void buildGridsInView(const QWidget* window);
@@ -60,6 +79,10 @@ public:
     // Scrolls the grid's views (asking them, scrollTo) until the cell shows; the view that shows
     // it, nullptr when its column is hidden or the row is out of the table.
     QTableView* scrollToCell(int row, int col);
+    // The place of a cell as the user must see it, in the grid's coordinates: the cell, asked of
+    // the view that draws it, joined with its row's cell in the first frozen column (the ID), so
+    // that the row is known; empty when the cell's column is hidden.
+    QRect cellPlace(int row, int col) const;
 
     // Spreadsheet editing: the grid shows the range of editing as its selection; a Shift+click, a
     // drag and Shift+arrow keys make ranges; the editing keys (Ctrl+C, Ctrl+X, Ctrl+V, Delete,

@@ -4,7 +4,9 @@
 // (ensureVisible, scrollTo), and the editor's other windows step aside from the place.
 #include "gui/main_window.h"
 
+#include "document/table.h"
 #include "editor/editor.h"
+#include "editor/state/controls.h"
 #include "editor/help/navigation_controller.h"
 #include "gui/grid_view.h"
 #include "gui/table_model.h"
@@ -92,7 +94,19 @@ void MainWindow::bringCellIntoView(const QString& gridName, int row, int col) {
 }
 
 void MainWindow::bringFocusIntoView(QWidget* w) {
-    // A grid or list stands for its current cell, or the first cell it shows: a wide grid may be
+    // A grid stands for its current cell with its row's frozen ID cell, each asked of the view that
+    // draws it (the scrolling part draws nothing of a frozen column); its views scroll to the cell.
+    if (auto* g = w ? qobject_cast<GridView*>(w->parentWidget()) : nullptr) {
+        const Table& t = g->control().table();
+        if (g->scrollToCell(t.row(), t.col())) {
+            if (const QRect place = g->cellPlace(t.row(), t.col()); !place.isEmpty()) {
+                bringIntoView(g);
+                bringIntoView(g, place);
+                return;
+            }
+        }
+    }
+    // A list stands for its current item, or the first one it shows: a wide grid may be
     // wider than what the window shows, its cell never is.
     if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
         const QModelIndex current = view->currentIndex();

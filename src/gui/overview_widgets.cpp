@@ -167,14 +167,21 @@ void DiagramView::mouseMoveEvent(QMouseEvent* e) {
 void DiagramView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const DiagramHit hit = hitRouteDiagram(model_.diagram(), QRectF(rect()), e->position());
-    if (hit.stationRow < 0) return;
-    // The keys go on from the station clicked.
+    if (hit.stack.isEmpty()) return;
+    // A click on stations at one distance goes to the first of them, and each next click on the
+    // stack to the one after the station the keys stand on.
     const QList<DiagramStation>& stations = model_.diagram().stations;
+    int row = hit.stack.first();
+    if (station_ >= 0 && station_ < stations.size())
+        if (const qsizetype at = hit.stack.indexOf(stations[station_].row); at >= 0)
+            row = hit.stack[(at + 1) % hit.stack.size()];
+    // The keys go on from the station clicked, and a reader hears which one it is.
     for (int i = 0; i < stations.size(); ++i)
-        if (stations[i].row == hit.stationRow) station_ = i;
+        if (stations[i].row == row) setStation(i);
     // The station's row of the route data, at its name; the main window shows it, and this
-    // window steps aside if it covers the cell.
-    model_.gotoCell(TableKind::RouteData, 0, hit.stationRow, 7);
+    // window steps aside if it covers the cell. Posted: no window moves under a pressed button.
+    QMetaObject::invokeMethod(
+        this, [this, row] { model_.gotoCell(TableKind::RouteData, 0, row, 7); }, Qt::QueuedConnection);
 }
 
 void DiagramView::leaveEvent(QEvent*) {
@@ -243,7 +250,9 @@ QWidget* OverviewWidgets::diagramWindow() {
 }
 
 void OverviewWidgets::showDiagram() {
-    model_->checkNow();
+    // The window opens at once with the diagram last drawn; a slow check runs off this thread
+    // and the diagram follows when it is done.
+    model_->checkSoon();
     diagramWindow();
     // Within the screen's free area whatever its scale; the diagram is drawn to the window's size.
     fitOnItsScreen(diagram_, &window_);

@@ -36,6 +36,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         return table_.cell(row, col);
     case Qt::TextAlignmentRole:
         return int(alignmentOf(table_.cellAlignment(row, col)));
+    case Qt::AccessibleDescriptionRole:
+        // What a screen reader adds to a cell's value: its row's ID and its column's caption.
+        return QStringLiteral("ID %1　%2").arg(table_.cell(row, 0), table_.cell(0, col));
     case Qt::BackgroundRole:
         // Fixed columns and the ID column are drawn like the header.
         if (col == 0 || col < table_.fixedCols())

@@ -66,6 +66,8 @@ ViewerWindow::ViewerWindow(Viewer& viewer, QWidget* owner)
     // its content scrolls.
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(u"ViewerScroll"_s);
+    // A Tab stop (its keys scroll the picture): a reader names it as the window.
+    scroll->setAccessibleName(Viewer::caption());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setPalette(pal);
     scroll->setAutoFillBackground(true);

@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "editor/help/navigation_controller.h"
 #include "editor/overview/overview_model.h"
+#include "editor/state/controls.h"
 #include "editor/overview/problems_model.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
@@ -67,6 +68,18 @@ class JumpsTest : public QObject {
             QVERIFY2(f->window() == win_.get(), qPrintable(f->objectName()));
             const auto [target, rect] = focusPlace(f);
             QVERIFY2(inSight(target, rect), qPrintable(u"%1 at stop %2: %3"_s.arg(name(f)).arg(i).arg(why(target, rect))));
+            // A grid: its current cell and the row's frozen ID cell, each from the view that draws it.
+            if (auto* g = qobject_cast<GridView*>(f->parentWidget())) {
+                const Table& t = g->control().table();
+                for (int col : {t.col(), g->frozenColumns().value(0, t.col())}) {
+                    if (t.row() < 1) break;
+                    QTableView* shows = g->viewOf(col);
+                    QVERIFY(shows);
+                    const QRect cell = shows->visualRect(g->model()->index(t.row() - 1, col));
+                    QVERIFY2(!cell.isEmpty() && inSight(shows->viewport(), cell),
+                             qPrintable(u"%1 column %2 at stop %3: %4"_s.arg(name(f)).arg(col).arg(i).arg(why(shows->viewport(), cell))));
+                }
+            }
             seen << name(f);
         }
         // The round went through the whole window and the route data's grid.
@@ -176,7 +189,7 @@ class JumpsTest : public QObject {
             QApplication::setActiveWindow(diagram);
             const DiagramLayout l = layoutDiagram(overview_->model().diagram(), QRectF(view->rect()));
             QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(qRound(l.x(s.distance)), qRound(l.limits.center().y())));
-            QCOMPARE(t.row(), s.row);
+            QTRY_COMPARE(t.row(), s.row); // the jump comes after the mouse event
             QCOMPARE(t.col(), 7);
             GridView* g = win_->grid(u"MSFlexGrid5"_s);
             QTableView* v = g->viewOf(7);
@@ -200,6 +213,12 @@ class JumpsTest : public QObject {
     // The place a focused widget stands for: a grid's current cell (or, without one in its view,
     // the first cell it shows), else the widget.
     static std::pair<QWidget*, QRect> focusPlace(QWidget* f) {
+        // A grid: its current cell, from the view that draws it.
+        if (auto* g = qobject_cast<GridView*>(f->parentWidget()); g && g->control().table().row() >= 1) {
+            const Table& t = g->control().table();
+            if (QTableView* shows = g->viewOf(t.col()))
+                return {shows->viewport(), shows->visualRect(g->model()->index(t.row() - 1, t.col()))};
+        }
         if (auto* v = qobject_cast<QAbstractItemView*>(f)) {
             QRect cell = v->currentIndex().isValid() ? v->visualRect(v->currentIndex()) : QRect();
             if (!v->viewport()->rect().contains(cell)) cell = v->visualRect(v->indexAt(QPoint(1, 1)));

@@ -411,19 +411,21 @@ void KeyboardTest::helpBoxKeepsItsScrollPosition() {
 }
 
 void KeyboardTest::accessibleNames() {
-    const std::pair<QString, QString> names[] = {{u"Text1(0)"_s, u"路線名"_s},
+    const std::pair<QString, QString> names[] = {{u"Text1(0)"_s, u"基本データ 路線名"_s},
                                                  {u"Combo1"_s, u"路線ﾌｫﾙﾀﾞ名"_s},
                                                  {u"Combo5(0)"_s, u"ドア開音"_s},
-                                                 {u"Text10(1)"_s, u"Ｘ座標"_s},
+                                                 {u"Text10(1)"_s, u"基本データ Ｘ座標"_s},
                                                  {u"List1(10)"_s, u"時：分：秒"_s},
                                                  {u"Text9"_s, u"駅間距離入力"_s},
                                                  {u"MSFlexGrid5"_s, u"路線データの表"_s},
                                                  {u"MSFlexGrid1(7)"_s, u"退避車(単線用)の表"_s}};
+    QStringList wrong;
     for (const auto& [control, name] : names) {
         QWidget* widget = win_->widget(control);
         if (auto* g = qobject_cast<GridView*>(widget)) widget = g->scrollView();
-        QCOMPARE(widget->accessibleName(), name);
+        if (widget->accessibleName() != name) wrong << control + u": "_s + widget->accessibleName();
     }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_s)));
     QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(win_->widget(u"Combo6(0)"_s));
     QVERIFY(combo);
     QCOMPARE(combo->text(QAccessible::Name), u"モーター種類"_s);

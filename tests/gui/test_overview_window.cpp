@@ -131,10 +131,52 @@ class OverviewWindowTest : public QObject {
         const DiagramLayout l = layoutDiagram(overview_->model().diagram(), QRectF(view->rect()));
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(qRound(l.x(800)), qRound(l.limits.center().y())));
         const Table& t = ed.document().routeData;
-        QCOMPARE(t.row(), 2);
+        // The jump comes after the mouse event, not inside it.
+        QTRY_COMPARE(t.row(), 2);
         QCOMPARE(t.col(), 7);
         QCOMPARE(ed.picture(u"Picture2"_s).top(), -47880);
         QCOMPARE(ed.focus(), u"Text8"_s);
+    }
+
+    // Stations at one distance: a click on their tick goes to each in turn, a click on a name to
+    // its own station, and the keys reach each.
+    void clickOnAStackCyclesThroughIt() {
+        overview_->showDiagram();
+        QWidget* diagram = overview_->diagramWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(diagram));
+        auto* view = diagram->findChild<DiagramView*>(u"picDiagram"_s);
+        Editor& ed = win_->editor();
+        Table& t = ed.document().routeData;
+        t.setCell(1, 7, u"甲"_s);
+        t.setCell(2, 7, u"乙"_s);
+        t.setCell(2, 8, u"800"_s);
+        t.setCell(3, 7, u"丙"_s); // 0 m after 乙: at one distance (an error the check reports)
+        overview_->model().checkNow();
+        const RouteDiagram& d = overview_->model().diagram();
+        QCOMPARE(d.stations.size(), 3);
+        for (int expected : {2, 3, 2}) {
+            // (The window may have stepped aside and shrunk after the jump before.)
+            const DiagramLayout l = layoutDiagram(d, QRectF(view->rect()));
+            QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(qRound(l.x(800)), qRound(l.limits.center().y())));
+            QTRY_COMPARE(t.row(), expected);
+            QCOMPARE(d.stations[view->currentStation()].row, expected);
+        }
+        // A click on a name: that station, wherever the keys stand.
+        for (int i : {2, 1}) {
+            const QList<DiagramNamePlace> names =
+                placeStationNames(d, layoutDiagram(d, QRectF(view->rect())), diagramFont(view->font()));
+            QCOMPARE(names.size(), 3);
+            QTest::mouseClick(view, Qt::LeftButton, {}, names[i].box.boundingRect().center().toPoint());
+            QTRY_COMPARE(t.row(), d.stations[i].row);
+        }
+        // The keys step onto each of the stack.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->currentStation(), 1);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->currentStation(), 2);
+        QVERIFY2(view->accessibleDescription().contains(u"「丙」"_s), qPrintable(view->accessibleDescription()));
     }
 
   private:

@@ -6,8 +6,11 @@
 
 #include "diagram/route_diagram.h"
 #include "editor/editor.h"
+#include "editor/files/file_controller.h"
 #include "editor/overview/overview_model.h"
 #include "editor/overview/problems_model.h"
+#include "editor/state/controls.h"
+#include "gui/control_widgets.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/overview_widgets.h"
@@ -28,12 +31,34 @@ struct Heard {
     QAccessible::Event type;
     QObject* object;
     int child;
+    QObject* keys; // the widget with the keys when it was heard
 };
 QList<Heard>& heard() {
     static QList<Heard> events;
     return events;
 }
-void listen(QAccessibleEvent* e) { heard().append({e->type(), e->object(), e->child()}); }
+void listen(QAccessibleEvent* e) { heard().append({e->type(), e->object(), e->child(), QApplication::focusWidget()}); }
+// The focus events heard, each checked to name the control that held the keys then (a grid's cell
+// may be told by the view that draws it, whose keys go to the other view); an empty list and a
+// failure text otherwise.
+QList<Heard> focusHeard(QString* wrong) {
+    QList<Heard> focus;
+    for (const Heard& h : heard()) {
+        if (h.type != QAccessible::Focus) continue;
+        auto* w = qobject_cast<QWidget*>(h.object);
+        if (h.object != h.keys && !(w && w->focusProxy() && w->focusProxy() == h.keys))
+            *wrong += u"%1 (keys in %2); "_s.arg(h.object ? h.object->objectName() + u':' + QString::fromLatin1(h.object->metaObject()->className()) : u"-"_s,
+                                                 h.keys ? h.keys->objectName() : u"-"_s);
+        focus << h;
+    }
+    return focus;
+}
+// The table cell a focus event tells of.
+QAccessibleTableCellInterface* cellOf(const Heard& h) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(h.object);
+    QAccessibleInterface* cell = table && h.child >= 0 ? table->child(h.child) : nullptr;
+    return cell ? cell->tableCellInterface() : nullptr;
+}
 } // namespace
 
 class ScreenReaderTest : public QObject {
@@ -88,6 +113,97 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(cells[0]->tableCellInterface()->columnIndex(), t.col());
     }
 
+    // A reader is told only of the focus that is there: a grid move is one focus event, for the
+    // current cell, from the view that draws it; entering a grid by Tab tells its name and then its
+    // current cell; a save, a problem jump and a Tab round tell of no control without the keys.
+    void focusIsHeardOnlyWhereTheKeysAre() {
+        test::DialogAnswerer answers;
+        Editor& ed = win_->editor();
+        Table& t = ed.document().routeData;
+        GridView* g = win_->grid(u"MSFlexGrid5"_s);
+        QTableView* view = g->scrollView();
+        t.setCurrent(3, 9);
+        win_->widget(u"Text1(0)"_s)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        heard().clear();
+        view->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), view);
+        // What the current cell says, asked of the view that draws it: its value, and as its
+        // description the row's ID and the column's caption.
+        QAccessibleInterface* shows = QAccessible::queryAccessibleInterface(g->viewOf(t.col()));
+        QAccessibleInterface* current = shows->tableInterface()->cellAt(t.row() - 1, t.col());
+        QVERIFY(current);
+        QCOMPARE(current->text(QAccessible::Description), u"ID %1　%2"_s.arg(t.cell(t.row(), 0), t.cell(0, t.col())));
+        // The events themselves reach a handler only where a reader's bridge is active (not on
+        // the offscreen platform).
+        if (!QAccessible::isActive()) QSKIP("accessibility is not active on this platform: focus events are not sent");
+        // Tab into the grid: the table, then its current cell.
+        QString wrong;
+        QList<Heard> focus = focusHeard(&wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(focus.size() >= 2, qPrintable(u"%1 focus events"_s.arg(focus.size())));
+        QCOMPARE(focus.first().child, -1);
+        QAccessibleTableCellInterface* cell = cellOf(focus.last());
+        QVERIFY(cell);
+        QCOMPARE(cell->rowIndex(), t.row() - 1);
+        QCOMPARE(cell->columnIndex(), t.col());
+        // Moves, one into the frozen ID column: one event each, for the new current cell.
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home, Qt::Key_Down}) {
+            heard().clear();
+            QTest::keyClick(QApplication::focusWidget(), k);
+            focus = focusHeard(&wrong);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            QCOMPARE(focus.size(), 1);
+            cell = cellOf(focus.first());
+            QVERIFY(cell);
+            QCOMPARE(cell->rowIndex(), t.row() - 1);
+            QCOMPARE(cell->columnIndex(), t.col());
+        }
+        // A save moves the current cell of every grid while the keys stay in a box: no grid is heard.
+        win_->widget(u"Text1(0)"_s)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        heard().clear();
+        QVERIFY(ed.files().save(dir_.filePath(u"heard.csv"_s)));
+        QCoreApplication::processEvents();
+        focusHeard(&wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"save: "_s + wrong));
+        // A problem jump from the 問題 list.
+        win_->findChild<QAction*>(u"mnuProblems"_s)->trigger();
+        overview_->model().checkNow();
+        QTreeView* list = overview_->problemsList();
+        QVERIFY(list->model()->rowCount() > 0);
+        list->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < qMin(5, list->model()->rowCount()); ++i) {
+            heard().clear();
+            list->setCurrentIndex(list->model()->index(i, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            focusHeard(&wrong);
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"problem %1: "_s.arg(i) + wrong));
+            list->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+        }
+        // A Tab round: each stop tells of itself alone, once (a grid or list: its name, then its
+        // current cell or item).
+        win_->widget(u"Command1"_s)->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> visited;
+        for (int i = 0; i < 500; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (visited.contains(f)) break;
+            visited.insert(f);
+            heard().clear();
+            QTest::keyClick(f, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            focus = focusHeard(&wrong);
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"Tab from %1: "_s.arg(f->objectName()) + wrong));
+            QVERIFY2(focus.size() <= (qobject_cast<QAbstractItemView*>(QApplication::focusWidget()) ? 2 : 1),
+                     qPrintable(u"Tab to %1: %2 focus events"_s.arg(QApplication::focusWidget()->objectName()).arg(focus.size())));
+        }
+        QVERIFY(visited.size() > 100);
+    }
+
     // A grid of a section never scrolled to answers with its cells all the same.
     void unseenGridAnswersWithItsCells() {
         GridView* g = win_->grid(u"MSFlexGrid6"_s);
@@ -136,6 +252,26 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(a->text(QAccessible::Name), combo->accessibleName());
         QVERIFY(!a->text(QAccessible::Name).isEmpty() && a->text(QAccessible::Name) != u"先頭車"_s);
         QCOMPARE(a->text(QAccessible::Value), u"先頭車"_s);
+        // Whether its list is open.
+        QVERIFY(a->state().expandable && a->state().collapsed && !a->state().expanded);
+        if (combo->isVisible() && combo->count() > 0) { // (an empty list does not open)
+            combo->showPopup();
+            QTRY_VERIFY(a->state().expanded && !a->state().collapsed);
+            combo->hidePopup();
+        }
+        // A label that takes Enter is a button a reader can press.
+        LabelWidget* label = nullptr;
+        for (LabelWidget* l : win_->findChildren<LabelWidget*>())
+            if (l->focusPolicy() != Qt::NoFocus && l->isVisibleTo(win_.get())) label = l;
+        QVERIFY(label);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QVERIFY(!button->text(QAccessible::Name).isEmpty());
+        QVERIFY(button->actionInterface());
+        QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QSignalSpy pressed(&label->model(), &Label::clicked);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed.size(), 1);
     }
 
     void problemsListIsNamedAndSaysWhenEmpty() {

@@ -135,6 +135,11 @@ void OverviewModel::checkNow() {
     apply(doc, opts, compute(doc, opts), false);
 }
 
+void OverviewModel::checkSoon() {
+    timer_.stop();
+    timeout();
+}
+
 void OverviewModel::folderChanged() {
     folderChanged_ = true;
     noteChange();

@@ -47,6 +47,9 @@ class OverviewModel : public QObject {
     void noteChange();
     // Gathers and checks the route at once, on this thread (the runner, tests, a first look).
     void checkNow();
+    // Checks the route now if it changed, as the live check does after an edit: on this thread
+    // while checks are quick, off it once they are not (opening the diagram window).
+    void checkSoon();
     bool pending() const { return timer_.isActive() || running_ > 0; }
     // The time a check may take on this thread; beyond it the next ones run off it (a test sets
     // it below 0 to send every check off the thread).
