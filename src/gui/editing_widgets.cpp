@@ -9,6 +9,8 @@
 #include "gui/table_model.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +33,7 @@ EditingWidgets::EditingWidgets(MainWindow& window, Editor& editor, OverviewModel
     : QObject(&window), window_(window), ed_(editor) {
     setObjectName(u"editing"_s);
     find_ = new TableFind(editor, overview, this);
+    find_->startAtCurrentCell(&ed_.editing());
     ed_.editing().setClipboard(systemClipboard());
 
     editMenu_ = findOrCreateMenu(window.menuBar(), u"mnuEdit"_s, u"編集"_s);
@@ -45,10 +48,10 @@ EditingWidgets::EditingWidgets(MainWindow& window, Editor& editor, OverviewModel
         {Cut, u"切り取り", u"mnuCut", QKeySequence::Cut},
         {Copy, u"コピー", u"mnuCopy", QKeySequence::Copy},
         {Paste, u"貼り付け", u"mnuPaste", QKeySequence::Paste},
-        {Delete, u"削除", u"mnuDelete", QKeySequence(Qt::Key_Delete)},
+        {Delete, u"内容を削除", u"mnuDelete", QKeySequence(Qt::Key_Delete)},
         {SelectAll, u"表全体を選択", u"mnuSelectAll", QKeySequence::SelectAll},
         {FillDown, u"下方向へコピー", u"mnuFillDown", QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {InsertRow, u"行を挿入", u"mnuInsertRow", QKeySequence()},
+        {InsertRow, u"上に行を挿入", u"mnuInsertRow", QKeySequence()},
         {DeleteRow, u"行を削除", u"mnuDeleteRow", QKeySequence()},
         {MoveUp, u"行を上へ移動", u"mnuMoveRowUp", QKeySequence(Qt::ALT | Qt::Key_Up)},
         {MoveDown, u"行を下へ移動", u"mnuMoveRowDown", QKeySequence(Qt::ALT | Qt::Key_Down)},
@@ -112,6 +115,65 @@ EditingWidgets::EditingWidgets(MainWindow& window, Editor& editor, OverviewModel
         findFromBar(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? -1 : 1);
     });
     connect(findText_, &QLineEdit::textChanged, this, [this] { findStatus_->clear(); });
+    qApp->installEventFilter(this);
+}
+
+bool EditingWidgets::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::MouseButtonPress) return false;
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || box->window() != &window_ || !ed_.entry().writesCell(box->objectName())) return false;
+    if (type == QEvent::FocusIn) {
+        // Readied by the editor (a click in its column), not reached by Tab or the pointer.
+        readied_ = static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason ? box : nullptr;
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        readied_ = nullptr;
+        return false;
+    }
+    return boxKey(box, static_cast<QKeyEvent*>(event));
+}
+
+bool EditingWidgets::boxKey(QWidget* box, QKeyEvent* k) {
+    TableEditing& e = ed_.editing();
+    const QString name = box->objectName();
+    // The grid whose current cell the box shows, if any.
+    GridControl* g = e.activeGrid();
+    if (g) {
+        const Table& t = g->table();
+        const auto [kind, oncoming] = TableEditing::tableOf(*g);
+        if (!ed_.entry().boxShowsCell(name, kind, oncoming, t.row(), t.col())) g = nullptr;
+    }
+    if (!g) return false;
+    // A block (a tab or a line break) is never one cell's text: it goes into the grid.
+    if (k->matches(QKeySequence::Paste)) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (readied_ == box || text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r')) {
+            e.paste();
+            return true;
+        }
+        return false;
+    }
+    if (readied_ != box) return false;
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->matches(QKeySequence::Copy)) return rowCommand(Copy), true;
+    if (k->matches(QKeySequence::Cut)) return rowCommand(Cut), true;
+    if (k->matches(QKeySequence::SelectAll)) return rowCommand(SelectAll), true;
+    if (k->key() == Qt::Key_Delete && mods == Qt::NoModifier) return rowCommand(Delete), true;
+    if (k->key() == Qt::Key_D && mods == Qt::ControlModifier) return rowCommand(FillDown), true;
+    if (mods == Qt::ShiftModifier &&
+        (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)) {
+        const int rows = k->key() == Qt::Key_Up ? -1 : k->key() == Qt::Key_Down ? 1 : 0;
+        const int cols = k->key() == Qt::Key_Left ? -1 : k->key() == Qt::Key_Right ? 1 : 0;
+        e.extendBy(*g, rows, cols);
+        // The range is the grid's: the keys follow it there.
+        if (GridView* view = window_.grid(g->name())) view->scrollView()->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    // A key that types gives the box to the user.
+    if (!k->text().isEmpty() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) readied_ = nullptr;
+    return false;
 }
 
 EditingWidgets::~EditingWidgets() = default;
@@ -120,7 +182,6 @@ void EditingWidgets::rowCommand(int which) {
     TableEditing& e = ed_.editing();
     GridControl* g = e.activeGrid();
     if (!g) return;
-    const int row = g->table().row();
     switch (Command(which)) {
     case Cut: e.cut(); break;
     case Copy: e.copy(); break;
@@ -130,8 +191,8 @@ void EditingWidgets::rowCommand(int which) {
     case FillDown: e.fillDown(); break;
     case InsertRow: e.insertRangeRows(); break;
     case DeleteRow: e.deleteRangeRows(); break;
-    case MoveUp: e.moveRow(*g, row, -1); break;
-    case MoveDown: e.moveRow(*g, row, 1); break;
+    case MoveUp: e.moveRangeRows(-1); break;
+    case MoveDown: e.moveRangeRows(1); break;
     default: break;
     }
     // The current cell stays in view when its row moved.

@@ -29,7 +29,12 @@ class EditingWidgets : public QObject {
     TableFind& find() { return *find_; }
     QToolBar* findBar() const { return findBar_; }
 
+  protected:
+    // The keys of a box that a grid click readied: they act on the grid until the user types.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    bool boxKey(QWidget* box, QKeyEvent* key);
     void rowCommand(int which);
     void showFindBar();
     void findFromBar(int direction);
@@ -43,6 +48,8 @@ class EditingWidgets : public QObject {
     QToolBar* findBar_ = nullptr;
     QLineEdit* findText_ = nullptr;
     QLabel* findStatus_ = nullptr;
+    // The box the editor gave the keys to after a grid click, until the user types or clicks in it.
+    QWidget* readied_ = nullptr;
 };
 
 } // namespace velmora

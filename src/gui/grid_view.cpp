@@ -177,6 +177,12 @@ void GridView::build() {
                 [this](const QModelIndex& i) { control_.click(i.row() + 1, i.column()); });
         connect(v, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& i) { control_.secondClick(i.row() + 1, i.column()); });
+        // A click on a column's header selects the column, as in a spreadsheet.
+        connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+            if (!editing_ || col < 1) return;
+            editing_->selectColumn(control_, col);
+            main_->setFocus(Qt::MouseFocusReason);
+        });
     }
     // A grid already on screen shows its new views at once (the layout would show them only in
     // the next pass of the event loop), laid out in its present size.
@@ -283,11 +289,15 @@ int GridView::textMargin() const {
     return main_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main_) + 1;
 }
 
+// A column never grows beyond what this many characters need: wider than any screen, and a huge
+// text (a pasted file) is measured no further than a cell can draw.
+constexpr qsizetype kMeasuredChars = 400;
+
 int GridView::textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin) {
     if (text.isEmpty()) return 0;
     // Qt elides a text whose fractional width exceeds the room by any part of a pixel; the grid
     // line takes one more pixel of the section.
-    return qCeil(metrics.horizontalAdvance(text)) + 2 * margin + 1;
+    return qCeil(metrics.horizontalAdvance(text.left(kMeasuredChars))) + 2 * margin + 1;
 }
 
 int GridView::columnWidth(int c) {
@@ -328,7 +338,7 @@ int GridView::columnWidth(int c) {
             const QString& text = t.cell(r, c);
             if (text.isEmpty() || bounds.contains(text)) continue;
             double bound = 2 * margin + 1;
-            for (QChar ch : text) {
+            for (QChar ch : QStringView(text).left(kMeasuredChars)) {
                 if (ch.isSurrogate() || ch.isMark()) {
                     bound = -1;
                     break;
@@ -505,7 +515,6 @@ int GridView::commandOf(const QKeyEvent* k) {
 void GridView::runCommand(int command) {
     TableEditing& e = *editing_;
     e.setActiveGrid(&control_);
-    const int row = control_.table().row();
     switch (command) {
     case CmdCut: e.cut(); break;
     case CmdCopy: e.copy(); break;
@@ -513,8 +522,8 @@ void GridView::runCommand(int command) {
     case CmdDelete: e.deleteRange(); break;
     case CmdSelectAll: e.selectAll(control_); break;
     case CmdFillDown: e.fillDown(); break;
-    case CmdMoveUp: e.moveRow(control_, row, -1); break;
-    case CmdMoveDown: e.moveRow(control_, row, 1); break;
+    case CmdMoveUp: e.moveRangeRows(-1); break;
+    case CmdMoveDown: e.moveRangeRows(1); break;
     default: break;
     }
     if (command == CmdMoveUp || command == CmdMoveDown) scrollToCurrent();

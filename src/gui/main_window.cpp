@@ -114,6 +114,7 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
     ui_.onSimpleHelpWindow = [this] { showHelpTextWindow(simpleHelpWindow(), editor_->simpleHelpText); };
     ui_.onQuit = [this] { endProgram(); };
     ui_.onShowCell = [this](const QString& grid, int row, int col) { bringCellIntoView(grid, row, col); };
+    ui_.onWholeInView = [this](const QString& name) { return wholeInView(binder_->widget(name)); };
     ui_.dialogFolder = [this] {
         return dialogStartFolder(editor_->currentFile(), lastDialogFolder(), editor_->paths().root());
     };

@@ -74,6 +74,9 @@ public:
     // The place of the content that the user sees: the part of the canvas viewport or of the
     // window's content inside the scrolling area, in target's coordinates.
     QRect visibleRect(QWidget* target) const;
+    // Whether a widget is shown whole: visible, and neither covered by the window's own widgets
+    // nor scrolled or slid out of the scrolling area and the canvas viewport.
+    bool wholeInView(QWidget* target) const;
     // A widget outside the layout (the 問題 list) that Tab reaches after the canvas.
     void addTabStop(QWidget* w);
 

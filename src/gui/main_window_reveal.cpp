@@ -80,6 +80,19 @@ void MainWindow::bringCellIntoView(const QString& gridName, int row, int col) {
     }
     const QRect cell = view->visualRect(g->model()->index(row - 1, col));
     bringIntoView(view->viewport(), cell);
+    // The box the click readied is brought into view with the cell when both fit the canvas
+    // viewport together; otherwise the editor leaves the keys on the grid.
+    QWidget* viewport = binder_->widget(u"Picture1"_s);
+    QWidget* ready = focusWidget();
+    if (ready && viewport && ready != view && viewport->isAncestorOf(ready) && viewport->isAncestorOf(view)) {
+        // Both in the canvas viewport's coordinates (each is inside it), then in the box's own.
+        const QPoint boxAt = ready->mapTo(viewport, QPoint(0, 0));
+        const QRect both = QRect(view->viewport()->mapTo(viewport, cell.topLeft()), cell.size()) | QRect(boxAt, ready->size());
+        if (both.height() + 2 * kMargin <= viewport->height() && both.width() <= viewport->width()) {
+            bringIntoView(ready, both.translated(-boxAt));
+            bringIntoView(view->viewport(), cell);
+        }
+    }
     // The box the jump gave the keys to (a click in the cell readies one) is uncovered as well,
     // so that what the user types is seen where it goes.
     // (The window's own focus child: the window itself may become active only later.)
@@ -130,6 +143,18 @@ QRect MainWindow::visibleRect(QWidget* target) const {
         if (clip && clip->isAncestorOf(target))
             r &= QRect(target->mapFrom(clip, QPoint(0, 0)), clip->size());
     return r;
+}
+
+bool MainWindow::wholeInView(QWidget* target) const {
+    if (!target || target->window() != this || !target->isVisibleTo(const_cast<MainWindow*>(this))) return false;
+    // Clipped by every container it stands in (a slid panel, the canvas viewport, the scrolling
+    // area); a neighbour overlapping its frame by a pixel does not hide it.
+    QRect r = target->rect();
+    for (QWidget* w = target; w->parentWidget() && w != this; w = w->parentWidget()) {
+        r.translate(w->pos());
+        if (!w->parentWidget()->rect().contains(r)) return false;
+    }
+    return true;
 }
 
 void MainWindow::addTabStop(QWidget* w) {

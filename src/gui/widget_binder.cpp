@@ -224,7 +224,8 @@ GridView* WidgetBinder::grid(const QString& name) {
 }
 
 void WidgetBinder::focus(const QString& name) {
-    if (QWidget* w = widget(name))
+    // A grid takes the keys in its view, where its current cell is.
+    if (QWidget* w = focusTarget(name))
         w->setFocus(Qt::OtherFocusReason);
 }
 

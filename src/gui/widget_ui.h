@@ -27,6 +27,7 @@ public:
     void showSimpleHelpWindow() override;
     void quit() override;
     void showCell(const QString& grid, int row, int col) override;
+    std::optional<bool> wholeInView(const QString& control) override;
     void statusMessage(const QString& text) override;
     // "バージョン情報": the text with OK and "Qt について", which opens Qt's own box over it.
     void about(const QString& text);
@@ -41,6 +42,7 @@ public:
     std::function<void()> onSimpleHelpWindow;
     std::function<void()> onQuit;
     std::function<void(const QString& grid, int row, int col)> onShowCell;
+    std::function<bool(const QString& control)> onWholeInView;
     // The folder a file dialog starts in, and the path the user chose in one.
     std::function<QString()> dialogFolder;
     std::function<void(const QString& path)> onFileChosen;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -31,7 +32,9 @@ class EditingWindowTest : public QObject {
     void cleanup();
     void copyAndPasteThroughTheSystemClipboard();
     void dragAndShiftArrowsMakeRanges();
-    void editingKeysStayWithBoxesAndLists();
+    void gridKeysActOnTheGridInBoxColumns_data();
+    void gridKeysActOnTheGridInBoxColumns();
+    void editingKeysStayWithLists();
     void findBarGoesToEachMatch();
     void rowCommandsTakeTheRangesRows();
     void wholeRowsGrowWithoutScrollingSideways();
@@ -93,14 +96,15 @@ void EditingWindowTest::copyAndPasteThroughTheSystemClipboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"東\t\"a\tb\"\r\nｶﾅ\t\"\"\"q\"\"\"\r\n"_s);
 
-    // Another program's text, LF line ends, a quoted cell.
-    QGuiApplication::clipboard()->setText(u"12\t\"x\ty\"\n-3\t纊\n"_s);
+    // Another program's text, LF line ends, a quoted cell, a number with a thousands separator.
+    QGuiApplication::clipboard()->setText(u"12\t\"34\"\n-3\t1,234\n"_s);
     click(5, 4);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(t.cell(5, 4), u"12"_s);
-    QCOMPARE(t.cell(5, 5), u"x\ty"_s);
+    QCOMPARE(t.cell(5, 5), u"34"_s);
     QCOMPARE(t.cell(6, 4), u"-3"_s);
-    QCOMPARE(t.cell(6, 5), u"纊"_s);
+    QCOMPARE(t.cell(6, 5), u"1234"_s);
+    QCOMPARE(win_->statusBar()->currentMessage(), u"「1,234」を 1234 として貼り付けました"_s);
     QCOMPARE(range(), (CellRange{5, 4, 6, 5}));
     // One step, undone with Ctrl+Z.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
@@ -136,18 +140,75 @@ void EditingWindowTest::dragAndShiftArrowsMakeRanges() {
     QCOMPARE(range(), (CellRange{1, 1, 10, 5}));
 }
 
-void EditingWindowTest::editingKeysStayWithBoxesAndLists() {
+// In a column typed through a box the click readies the box, but the grid's keys act on the grid
+// until the user types; a block on the clipboard is never pasted into the box.
+void EditingWindowTest::gridKeysActOnTheGridInBoxColumns_data() {
+    QTest::addColumn<int>("shortcut");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("station X") << 3 << u"MSFlexGrid3"_s << 2 << u"Text6"_s;
+    QTest::newRow("station Y") << 3 << u"MSFlexGrid3"_s << 3 << u"Text7"_s;
+    QTest::newRow("track Y") << 2 << u"MSFlexGrid2"_s << 3 << u"Text12"_s;
+    QTest::newRow("oncoming line name") << 1 << u"MSFlexGrid1(0)"_s << 2 << u"Text1(16)"_s;
+    QTest::newRow("oncoming speed") << 1 << u"MSFlexGrid1(0)"_s << 6 << u"Text5"_s;
+    QTest::newRow("route station name") << 6 << u"MSFlexGrid5"_s << 7 << u"Text8"_s;
+    QTest::newRow("route distance") << 6 << u"MSFlexGrid5"_s << 8 << u"Text9"_s;
+}
+
+void EditingWindowTest::gridKeysActOnTheGridInBoxColumns() {
+    QFETCH(int, shortcut);
+    QFETCH(QString, grid);
+    QFETCH(int, col);
+    QFETCH(QString, box);
+    Editor& ed = win_->editor();
+    ed.navigation().shortcutClick(shortcut);
+    QTest::qWait(50);
+    Table& t = ed.grid(grid).table();
+    t.setCell(3, col, u"100"_s);
+    t.setCell(3, col + 1, u"200"_s);
+    GridView* g = win_->grid(grid);
+    QVERIFY(g && g->scrollView());
+    g->scrollToCell(3, col);
+    QTest::mouseClick(g->viewOf(col)->viewport(), Qt::LeftButton, {}, g->cellRect(3, col).center());
+    auto* edit = qobject_cast<QLineEdit*>(win_->widget(box));
+    QVERIFY(edit);
+    QVERIFY2(edit->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+
+    QGuiApplication::clipboard()->setText(u"stale"_s);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"100\r\n"_s);
+    QCOMPARE(win_->statusBar()->currentMessage(), u"1 行 × 1 列をコピーしました"_s);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(t.cell(3, col), QString());
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.cell(3, col), u"100"_s);
+    // A block from a spreadsheet goes into the grid at the current cell, not into the box.
+    QGuiApplication::clipboard()->setText(u"1\t2\r\n"_s);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(t.cell(3, col), u"1"_s);
+    QCOMPARE(t.cell(3, col + 1), u"2"_s);
+    QCOMPARE(edit->text(), QString());
+    // Typing gives the box to the user: Delete is the box's own again, a block still goes to the grid.
+    QTest::keyClicks(edit, u"7"_s);
+    QCOMPARE(t.cell(3, col), u"7"_s);
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(t.cell(3, col), u"7"_s);
+    QGuiApplication::clipboard()->setText(u"5\t6\n"_s);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(t.cell(3, col + 1), u"6"_s);
+    QCOMPARE(edit->text(), QString());
+}
+
+void EditingWindowTest::editingKeysStayWithLists() {
     Table& t = station();
     t.setCell(3, 2, u"100"_s);
     t.setCell(3, 3, u"200"_s);
-    // A click in column 2 focuses its box Text6: Ctrl+V and Delete are the box's own there.
     click(3, 2);
-    auto* box = qobject_cast<QLineEdit*>(win_->widget(u"Text6"_s));
-    QVERIFY(box && box->hasFocus());
     QGuiApplication::clipboard()->setText(u"1\t2\r\n3\t4\r\n"_s);
-    QTest::keyClick(box, Qt::Key_Delete);
-    QCOMPARE(t.cell(3, 2), u"100"_s);
-    // A list with the focus keeps Delete: the grid's range stays as it was.
+    // A list with the focus keeps Delete and Ctrl+V: the grid's cells stay as they were.
     auto* list = qobject_cast<QListWidget*>(win_->widget(u"List1(14)"_s));
     QVERIFY(list);
     list->setFocus();

@@ -255,6 +255,11 @@ void FaultKindsWindowTest::panelPlacesAndJumps() {
             QWidget* focus = win_->focusWidget();
             QVERIFY2(focus && (focus == box || box->isAncestorOf(focus)),
                      qPrintable(what + u": focus on "_s + focusChain(focus) + u", not "_s + QString::fromUtf8(e.box)));
+        } else if (e.row > 0) {
+            // No box shows the cell: the keys stay on its grid, never on a box of another cell.
+            QWidget* focus = win_->focusWidget();
+            GridView* g = win_->grid(gridOfTable(QString::fromUtf8(e.table)));
+            QVERIFY2(focus && g && g->isAncestorOf(focus), qPrintable(what + u": focus on "_s + focusChain(focus)));
         }
         if (e.row > 0) {
             const QString gridName = gridOfTable(QString::fromUtf8(e.table));

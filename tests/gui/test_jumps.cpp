@@ -11,6 +11,9 @@
 #include "editor/overview/overview_model.h"
 #include "editor/state/controls.h"
 #include "editor/overview/problems_model.h"
+#include "editor/editing/table_find.h"
+#include "gui/editing_widgets.h"
+#include "routefile/route_file.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/overview_widgets.h"
@@ -19,6 +22,7 @@
 
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
@@ -168,6 +172,55 @@ class JumpsTest : public QObject {
         QCOMPARE(list->currentIndex().row(), count - 1);
     }
 
+    // After a jump to a cell the keys are where the user sees them: on the cell's own input box
+    // only when that box shows the cell and stands whole in sight, else on the grid, whose
+    // current cell is the target. Problems and finds in every kind of box column, at 100 and 200 %.
+    void everyJumpLeavesTheKeysInSight_data() {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {100, 200})
+            QTest::addRow("%d %%", zoom) << zoom;
+    }
+    void everyJumpLeavesTheKeysInSight() {
+        QFETCH(int, zoom);
+        win_->zoom().setPercent(zoom);
+        Editor& ed = win_->editor();
+        RouteDocument& doc = ed.document();
+        // "x1" in a number column is stored as 0: a warning at each of these cells.
+        for (int r = 1; r <= 36; r += 5)
+            for (int c : {8, 16, 18, 29, 44, 62})
+                doc.routeData.setCell(r, c, u"x1"_s);
+        for (int r : {1, 5, 10}) {
+            doc.station.setCell(r, 2, u"x1"_s);
+            doc.station.setCell(r, 3, u"x1"_s);
+        }
+        doc.track.setCell(12, 3, u"x1"_s);
+        doc.oncoming[3].setCell(7, 6, u"x1"_s);
+        win_->findChild<QAction*>(u"mnuProblems"_s)->trigger();
+        overview_->model().checkNow();
+        QTreeView* list = overview_->problemsList();
+        int jumps = 0, boxes = 0;
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            const RouteProblem& p = overview_->problemsModel()->problem(i);
+            if (p.kind != CheckKind::NumberAsStored) continue;
+            list->setCurrentIndex(list->model()->index(i, 0));
+            emit list->activated(list->currentIndex());
+            boxes += keysInSight(p.slot, u"problem %1: %2"_s.arg(i).arg(p.message()));
+            ++jumps;
+        }
+        QCOMPARE(jumps, 8 * 6 + 8);
+        // A find goes the same way.
+        auto* editing = win_->findChild<EditingWidgets*>(u"editing"_s);
+        QVERIFY(editing);
+        TableFind& find = editing->find();
+        QCOMPARE(find.find(u"x1"_s), jumps);
+        for (int i = 0; i < jumps; ++i) {
+            boxes += keysInSight(find.matches()[find.current()], u"find %1"_s.arg(i));
+            find.next();
+        }
+        // Some jumps do leave the keys in a box (the rule is not "never a box").
+        QVERIFY(boxes > 0);
+    }
+
     // A click on each station of the diagram (the diagram over the main window): the station's
     // row is current and in sight, the main window active, the diagram stepped aside.
     void everyStationClickEndsInSight() {
@@ -207,6 +260,40 @@ class JumpsTest : public QObject {
     }
 
   private:
+    // The keys after a jump to a cell slot: true when a box holds them.
+    bool keysInSight(int slot, const QString& where) {
+        const RouteFileSlot& s = routeFileSlots()[slot];
+        Editor& ed = win_->editor();
+        GridControl& grid = ed.gridOf(s.table, s.oncoming);
+        const Table& t = grid.table();
+        QWidget* focus = QApplication::focusWidget();
+        [&] { QVERIFY2(focus && focus->window() == win_.get(), qPrintable(where)); }();
+        if (!focus) return false;
+        if (auto* box = qobject_cast<QLineEdit*>(focus)) {
+            const QString why = where + u" box "_s + box->objectName();
+            [&] {
+                QVERIFY2(ed.entry().boxShowsCell(box->objectName(), s.table, s.oncoming, t.row(), t.col()),
+                         qPrintable(why));
+                QVERIFY2(inSight(box, box->rect()) && inAncestors(box), qPrintable(why + u" "_s + this->why(box, box->rect())));
+            }();
+            return true;
+        }
+        [&] {
+            QCOMPARE(name(focus), grid.name());
+            GridView* g = win_->grid(grid.name());
+            QTableView* v = g->viewOf(t.col());
+            QVERIFY2(v && inSight(v->viewport(), v->visualRect(g->model()->index(t.row() - 1, t.col()))),
+                     qPrintable(where));
+        }();
+        return false;
+    }
+    // Whole inside every widget it stands in (a panel slid aside hides what it holds).
+    static bool inAncestors(QWidget* w) {
+        const QRect global(w->mapToGlobal(QPoint(0, 0)), w->size());
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (!QRect(p->mapToGlobal(QPoint(0, 0)), p->size()).contains(global)) return false;
+        return w->isVisible();
+    }
     static QString name(QWidget* f) {
         return qobject_cast<QTableView*>(f) ? f->parentWidget()->objectName() : f->objectName();
     }

@@ -119,7 +119,7 @@ inline const QList<Expected>& everyKind() {
         // MissingReference.
         {"R 2 15=0", "282:15: warning", "路線データ入力", "2", "主線路No", nullptr, 3, 15},
         // LimitCode.
-        {"R 2 79=50", "282:79: error", "路線データ入力", "2", "制限1", "Text21", 3, 79},
+        {"R 2 79=50", "282:79: error", "路線データ入力", "2", "制限1", nullptr, 3, 79},
         // StationDistance, EmptyReference (station 10) and BadReference (track 16) on the last row.
         {"R 35 8=0", "315:8: error", "路線データ入力", "35", "駅間距離", "Text9", 36, 8},
         {"R 35 10=10", "315:10: error", "路線データ入力", "35", "駅No", nullptr, 36, 10},

@@ -190,7 +190,8 @@ void EditorState::keepKeysInSight(const GridControl& grid) {
         if (&doc_.oncoming[size_t(k)] == &t) kind = TableKind::Oncoming, oncoming = k;
     for (TableKind k : {TableKind::Track, TableKind::Station, TableKind::NearScenery, TableKind::FarScenery})
         if (&doc_.table(k) == &t) kind = k;
-    if (focus_ == grid.name()) return;
+    // The grid is asked again even when it was the last to have the keys: a list or a window
+    // the user acted in since may hold them now.
     if (entry_.boxShowsCell(focus_, kind, oncoming, t.row(), t.col()) && wholeInView(focus_)) return;
     setFocus(grid.name());
 }
