@@ -115,6 +115,10 @@ void MainWindow::bringFocusIntoView(QWidget* w) {
             if (const QRect place = g->cellPlace(t.row(), t.col()); !place.isEmpty()) {
                 bringIntoView(g);
                 bringIntoView(g, place);
+                // Where the cell and its ID do not fit the window together (a far column at a
+                // large zoom), the cell itself wins: the keys act on it.
+                if (QTableView* v = g->viewOf(t.col()))
+                    bringIntoView(v->viewport(), v->visualRect(g->model()->index(t.row() - 1, t.col())));
                 return;
             }
         }
