@@ -13,8 +13,8 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/setup --gui installs it)"; exit 77; }
 done
 work=$(mktemp -d)
-app="" xvfb=""
-cleanup() { kill -9 $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+app="" xvfb="" xdisplay=""
+cleanup() { kill -9 $app 2>/dev/null; [ -n "$xvfb" ] && stop_x 9; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/editor.log" ] && sed 's/^/  editor: /' "$work/editor.log"; exit 1; }
 "$sample" "$work/install" >/dev/null || fail "no sample install folder"
@@ -26,15 +26,26 @@ recovery_files() { ls "$1"/recovery-*.json 2>/dev/null; }
 
 # The editor with the route on a virtual screen of its own; Tab from the start until a box takes a
 # digit (the title gains its asterisk), then the digits that the recovery file must hold.
-# A virtual X server of its own (a display number no other test uses), waited for by its socket; a
+# A virtual X server of its own: Xvfb picks a display number that is free (-displayfd), so
+# servers left behind by other runs never make this one fail; waited for by its socket, and a
 # server that does not come up within 30 s fails the test, saying so.
 start_x() {
-  local n k
-  for n in $(seq 170 199); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-  for k in $(seq 300); do [ -e /tmp/.X11-unix/X$n ] && return 0; sleep 0.1; done
-  fail "gave up waiting for the X server on $DISPLAY: its socket did not appear within 30 s"
+  local n="" k
+  : >"$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 & xvfb=$!
+  for k in $(seq 300); do
+    n=$(head -n 1 "$work/displayfd" 2>/dev/null)
+    [ -n "$n" ] && [ -e /tmp/.X11-unix/X$n ] && { export DISPLAY=:$n; xdisplay=$n; return 0; }
+    sleep 0.1
+  done
+  fail "gave up waiting for the X server: its socket did not appear within 30 s"
+}
+# Ends this test's X server; one ended by SIGKILL cannot remove its own lock and socket.
+stop_x() {
+  local sig=${1:-TERM}
+  kill -"$sig" "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+  [ -n "$xdisplay" ] && rm -f "/tmp/.X$xdisplay-lock" "/tmp/.X11-unix/X$xdisplay"
+  xdisplay=""
 }
 
 # The editor on the data folder $1, with the route $2 when given.
@@ -83,13 +94,13 @@ for sig in TERM:143 HUP:129 INT:130; do
   wait "$app"; rc=$?
   [ "$rc" -eq "$want" ] || fail "SIG$name: the editor ended with $rc instead of $want"
   check_recovered "$work/$name" "SIG$name"
-  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+  stop_x
 done
 
 # The display connection lost: the X server ends under the editor.
 start_and_edit "$work/display"
 [ -z "$(recovery_files "$work/display")" ] || fail "lost display: a timed write came first; the test cannot tell the two apart"
-{ kill -9 "$xvfb"; wait "$xvfb"; } 2>/dev/null
+stop_x 9
 ended "$app" 200 || fail "lost display: the editor did not end"
 check_recovered "$work/display" "lost display"
 
@@ -122,12 +133,12 @@ wait "$app"; rc=$?
 [ "$rc" -eq 143 ] || fail "question cut short by SIGTERM: the editor ended with $rc instead of 143"
 ended_cleanly "question cut short by SIGTERM"
 still_offered "question cut short by SIGTERM"
-kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+stop_x
 
 # Offered again at the next start; this time the display goes away under the question.
 start_editor "$work/TERM"
 question_open "question offered again"
-{ kill -9 "$xvfb"; wait "$xvfb"; } 2>/dev/null
+stop_x 9
 ended "$app" 200 || fail "question cut short by a lost display: the editor did not end"
 still_offered "question cut short by a lost display"
 
@@ -141,7 +152,7 @@ wait "$app"; rc=$?
 [ "$rc" -eq 129 ] || fail "SIGHUP during the question before the command line's route: ended with $rc instead of 129"
 ended_cleanly "SIGHUP during the question before the command line's route"
 still_offered "SIGHUP during the question before the command line's route"
-kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+stop_x
 
 # And once more: still offered.
 start_editor "$work/TERM"
