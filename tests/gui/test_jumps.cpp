@@ -92,6 +92,38 @@ class JumpsTest : public QObject {
         QVERIFY(seen.contains(u"Text21"_s) || seen.contains(u"Text8"_s));
     }
 
+    // A grid's views are made outside any paint, before the grid is first painted: a grab of a
+    // grid not yet in view paints it without making them; scrolled to each section by its shortcut
+    // at 100 and 200 %, no grid is painted without its views, and every grid in view has them.
+    void gridViewsAreMadeBeforeTheirFirstPaint() {
+        GridView* unseen = win_->grid(u"MSFlexGrid6"_s);
+        QVERIFY(unseen && !unseen->isBuilt());
+        unseen->grab();
+        QVERIFY(!unseen->isBuilt());
+        struct BlankPaints : QObject {
+            QStringList grids;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (auto* g = qobject_cast<GridView*>(o); g && e->type() == QEvent::Paint && !g->isBuilt())
+                    grids << g->objectName();
+                return false;
+            }
+        } blank;
+        qApp->installEventFilter(&blank);
+        for (int zoom : {100, 200}) {
+            win_->zoom().setPercent(zoom);
+            for (int k = 0; k < 7; ++k) {
+                win_->editor().navigation().shortcutClick(k);
+                for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+                for (GridView* g : win_->findChildren<GridView*>())
+                    QVERIFY2(g->isBuilt() || !g->isVisible() || g->visibleRegion().isEmpty(),
+                             qPrintable(u"%1 in view at %2 %% without its views"_s.arg(g->objectName()).arg(zoom)));
+            }
+        }
+        qApp->removeEventFilter(&blank);
+        QVERIFY2(blank.grids.isEmpty(), qPrintable(u"painted without views: "_s + blank.grids.join(u", "_s)));
+        QVERIFY(unseen->isBuilt());
+    }
+
     // Page Down at 200 %: as many rows as the grid shows, the new current cell in sight.
     void pageDownMovesAPageAtTwoHundred() {
         win_->zoom().setPercent(200);
