@@ -771,8 +771,10 @@ void GridView::userScrolled() {
         const int left = main_->horizontalHeader()->logicalIndexAt(0);
         if (left >= 0)
             t.setLeftCol(left);
-        const int top = main_->rowAt(0);
-        if (top >= 0)
+        // Rows scroll whole: the bar's value is the first row shown. (rowAt asks the header, whose
+        // offset may not have followed the bar yet inside the bar's own signal.)
+        const int top = main_->verticalScrollBar()->value();
+        if (top >= 0 && top < model_->rowCount())
             t.setTopRow(top + 1);
         lastLeft_ = t.leftCol();
     }
