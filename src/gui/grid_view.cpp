@@ -88,6 +88,22 @@ void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex
 
 void GridTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QAbstractItemView::selectionChanged(selected, deselected);
+    // Told once for the grid (by the view that takes the keys, both share the selection), each
+    // from the view that draws the cell, numbered as that view's reader sees it.
+    if (!QAccessible::isActive() || focusProxy()) return;
+    const std::pair<const QItemSelection*, QAccessible::Event> changes[] = {{&selected, QAccessible::SelectionAdd},
+                                                                            {&deselected, QAccessible::SelectionRemove}};
+    for (const auto& [selection, type] : changes) {
+        const QModelIndex cell = selection->indexes().value(0);
+        GridTableView* view = showsCell(cell) ? this : partner_ && partner_->showsCell(cell) ? partner_ : nullptr;
+        QAccessibleInterface* table = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+        QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+        QAccessibleInterface* item = cells ? cells->cellAt(cell.row(), view->shownIndexOf(cell.column())) : nullptr;
+        if (!item) continue;
+        QAccessibleEvent event(view, type);
+        event.setChild(table->indexOfChild(item));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int GridTableView::shownIndexOf(int col) const {

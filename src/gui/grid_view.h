@@ -40,8 +40,9 @@ public:
     // a grid and while another control holds the keys; here a move is told once, by
     // announceCurrent.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    // Qt's table numbers the cells of a selection for a reader over all columns, hidden ones too;
-    // this view's reader sees only its own columns (grid_accessible), so Qt's numbers are not sent.
+    // Qt's table numbers the cells of a selection for a reader over all columns, hidden ones too,
+    // and tells it from both views; this view's reader sees only its own columns
+    // (grid_accessible): the change is told once, in the numbers of the view that draws the cell.
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // Entered by Tab, the grid is heard by its name and then its current cell.
     void focusInEvent(QFocusEvent* e) override;

@@ -166,6 +166,14 @@ class ScreenReaderTest : public QObject {
             QVERIFY(cell);
             QCOMPARE(cell->rowIndex(), t.row() - 1);
             QCOMPARE(captionOf(cell), t.cell(0, t.col()));
+            // The selection that follows the move is told once too, of a cell of the new row.
+            QList<Heard> added;
+            for (const Heard& h : heard())
+                if (h.type == QAccessible::SelectionAdd) added << h;
+            QCOMPARE(added.size(), 1);
+            QAccessibleTableCellInterface* selected = cellOf(added.first());
+            QVERIFY(selected);
+            QCOMPARE(selected->rowIndex(), t.row() - 1);
         }
         // A save moves the current cell of every grid while the keys stay in a box: no grid is heard.
         win_->widget(u"Text1(0)"_s)->setFocus(Qt::TabFocusReason);
