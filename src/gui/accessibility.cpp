@@ -1,6 +1,7 @@
 #include "gui/accessibility.h"
 
 #include "gui/control_widgets.h"
+#include "gui/grid_accessible.h"
 #include "gui/grid_view.h"
 
 #include <QAbstractItemView>
@@ -114,6 +115,7 @@ class ClickableLabelAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* grid = qobject_cast<GridView*>(object)) return new GridAccessible(grid);
+    if (auto* view = qobject_cast<GridTableView*>(object)) return makeGridTableAccessible(view);
     if (auto* label = qobject_cast<LabelWidget*>(object)) return new ClickableLabelAccessible(label);
     if (auto* combo = qobject_cast<ComboBoxWidget*>(object)) return new ComboAccessible(combo);
     return nullptr;

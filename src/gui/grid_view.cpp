@@ -86,6 +86,49 @@ void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex
     if (QApplication::focusWidget() == this) announceCurrent();
 }
 
+void GridTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    // Told once for the grid (by the view that takes the keys, both share the selection), each
+    // from the view that draws the cell, numbered as that view's reader sees it.
+    if (!QAccessible::isActive() || focusProxy()) return;
+    const std::pair<const QItemSelection*, QAccessible::Event> changes[] = {{&selected, QAccessible::SelectionAdd},
+                                                                            {&deselected, QAccessible::SelectionRemove}};
+    for (const auto& [selection, type] : changes) {
+        const QModelIndex cell = selection->indexes().value(0);
+        GridTableView* view = showsCell(cell) ? this : partner_ && partner_->showsCell(cell) ? partner_ : nullptr;
+        QAccessibleInterface* table = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+        QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+        QAccessibleInterface* item = cells ? cells->cellAt(cell.row(), view->shownIndexOf(cell.column())) : nullptr;
+        if (!item) continue;
+        QAccessibleEvent event(view, type);
+        event.setChild(table->indexOfChild(item));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+int GridTableView::shownIndexOf(int col) const {
+    if (!model() || col < 0 || col >= model()->columnCount() || isColumnHidden(col)) return -1;
+    int shown = 0;
+    for (int c = 0; c < col; ++c)
+        if (!isColumnHidden(c)) ++shown;
+    return shown;
+}
+
+int GridTableView::columnAtShown(int shown) const {
+    if (!model() || shown < 0) return -1;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c) && shown-- == 0) return c;
+    return -1;
+}
+
+int GridTableView::shownColumnCount() const {
+    if (!model()) return 0;
+    int n = 0;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c)) ++n;
+    return n;
+}
+
 void GridTableView::focusInEvent(QFocusEvent* e) {
     QTableView::focusInEvent(e);
     // After the focus event of the table itself (raised when this returns): the reader says the
@@ -104,7 +147,7 @@ void GridTableView::announceCurrent() {
     if (!view) return;
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
     QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
-    QAccessibleInterface* item = cells ? cells->cellAt(cell.row(), cell.column()) : nullptr;
+    QAccessibleInterface* item = cells ? cells->cellAt(cell.row(), view->shownIndexOf(cell.column())) : nullptr;
     if (!item) return;
     QAccessibleEvent event(view, QAccessible::Focus);
     event.setChild(table->indexOfChild(item));
@@ -135,11 +178,6 @@ GridView::GridView(GridControl& control, QWidget* parent)
 }
 
 GridView::~GridView() { unbuiltGrids().removeOne(this); }
-
-const GridView& GridView::views() const {
-    if (!isBuilt()) const_cast<GridView*>(this)->build();
-    return *this;
-}
 
 void GridView::build() {
     if (isBuilt()) return;
@@ -201,17 +239,41 @@ void GridView::buildGridsInView(const QWidget* window) {
     QList<GridView*>& grids = unbuiltGrids();
     for (qsizetype i = 0; i < grids.size();) {
         GridView* g = grids[i];
-        if (g->window() == window && g->isVisible() && !g->visibleRegion().isEmpty())
+        if ((!window || g->window() == window) && g->isVisible() && !g->visibleRegion().isEmpty())
             g->build(); // removes it from the list
         else
             ++i;
     }
 }
 
+void GridView::buildSoon() {
+    static bool pending = false;
+    if (pending || unbuiltGrids().isEmpty()) return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            pending = false;
+            buildGridsInView(nullptr);
+            // With a reader listening, the other grids are made too, one a pass of the event loop
+            // (the user's keys come between), so that a reader walking the window is answered
+            // without making any.
+            if (QAccessible::isActive()) {
+                const QList<GridView*>& grids = unbuiltGrids();
+                const auto next = std::find_if(grids.begin(), grids.end(), [](GridView* g) { return g->isVisible(); });
+                if (next != grids.end()) {
+                    (*next)->build();
+                    buildSoon();
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void GridView::paintEvent(QPaintEvent* e) {
-    // Painted before the window could make its views (a grab, or a grid brought into view by the
-    // window system alone): they are made now and painted with the grid in this same pass.
-    build();
+    // Painted before its views were made (brought into view by the window system alone): they
+    // are made in the next pass, never while painting, and the grid is painted again with them.
+    if (!isBuilt()) buildSoon();
     QFrame::paintEvent(e);
 }
 
@@ -279,8 +341,8 @@ void GridView::applyViewState() {
     applyScroll();
 }
 
-int GridView::textWidthNeeded(const QString& text) const {
-    views();
+int GridView::textWidthNeeded(const QString& text) {
+    build();
     return textWidthNeeded(text, QFontMetricsF(main_->font()), textMargin());
 }
 
@@ -455,6 +517,7 @@ void GridView::applyScroll() {
 
 void GridView::showEvent(QShowEvent* e) {
     QFrame::showEvent(e);
+    if (!isBuilt()) buildSoon();
     applyScroll();
 }
 
@@ -705,7 +768,7 @@ void GridView::scrollToCurrent() {
 }
 
 QTableView* GridView::scrollToCell(int row, int col) {
-    views();
+    build();
     if (row < 1 || row >= control_.table().rows()) return nullptr;
     // A frozen column is always in view: only the rows scroll for it.
     QTableView* shown = viewOf(col);
@@ -724,18 +787,20 @@ void GridView::userScrolled() {
         const int left = main_->horizontalHeader()->logicalIndexAt(0);
         if (left >= 0)
             t.setLeftCol(left);
-        const int top = main_->rowAt(0);
-        if (top >= 0)
+        // Rows scroll whole: the bar's value is the first row shown. (rowAt asks the header, whose
+        // offset may not have followed the bar yet inside the bar's own signal.)
+        const int top = main_->verticalScrollBar()->value();
+        if (top >= 0 && top < model_->rowCount())
             t.setTopRow(top + 1);
         lastLeft_ = t.leftCol();
     }
     control_.scroll();
 }
 
-QList<int> GridView::frozenColumns() const {
-    views();
+QList<int> GridView::frozenColumns() {
+    build();
     QList<int> cols;
-    if (!frozen_->isVisible() && !frozen_->isVisibleTo(const_cast<GridView*>(this)))
+    if (!frozen_->isVisibleTo(this))
         return cols;
     for (int c = 0; c < model_->columnCount(); ++c)
         if (!frozen_->isColumnHidden(c))
@@ -743,20 +808,20 @@ QList<int> GridView::frozenColumns() const {
     return cols;
 }
 
-int GridView::firstScrolledColumn() const { return views().main_->horizontalHeader()->logicalIndexAt(0); }
-int GridView::firstScrolledRow() const { return views().main_->rowAt(0) + 1; }
+int GridView::firstScrolledColumn() { return scrollView()->horizontalHeader()->logicalIndexAt(0); }
+int GridView::firstScrolledRow() { return scrollView()->rowAt(0) + 1; }
 
-QTableView* GridView::viewOf(int col) const {
-    views();
-    if (frozen_->isVisibleTo(const_cast<GridView*>(this)) && !frozen_->isColumnHidden(col))
+QTableView* GridView::viewOf(int col) {
+    build();
+    if (frozen_->isVisibleTo(this) && !frozen_->isColumnHidden(col))
         return frozen_;
     if (!main_->isColumnHidden(col))
         return main_;
     return nullptr;
 }
 
-QRect GridView::cellPlace(int row, int col) const {
-    views();
+QRect GridView::cellPlace(int row, int col) {
+    build();
     QTableView* v = viewOf(col);
     if (!v) return {};
     const QRect cell = v->visualRect(model_->index(row - 1, col));
@@ -769,8 +834,8 @@ QRect GridView::cellPlace(int row, int col) const {
     return place;
 }
 
-QRect GridView::cellRect(int row, int col) const {
-    views();
+QRect GridView::cellRect(int row, int col) {
+    build();
     QTableView* v = viewOf(col);
     return v ? v->visualRect(model_->index(row - 1, col)) : QRect();
 }

@@ -29,12 +29,21 @@ public:
     // Tells a screen reader that the current cell has the focus: from the view of the grid that
     // draws the cell, only while the grid holds the keys.
     void announceCurrent();
+    // The columns as this view shows them to a reader (the others are the partner's): the place
+    // of model column col among them (-1: hidden here), the model column at a place, their count.
+    int shownIndexOf(int col) const;
+    int columnAtShown(int shown) const;
+    int shownColumnCount() const;
 
   protected:
     // Qt's table tells a reader of every move of the current cell as a focus, from both views of
     // a grid and while another control holds the keys; here a move is told once, by
     // announceCurrent.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Qt's table numbers the cells of a selection for a reader over all columns, hidden ones too,
+    // and tells it from both views; this view's reader sees only its own columns
+    // (grid_accessible): the change is told once, in the numbers of the view that draws the cell.
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // Entered by Tab, the grid is heard by its name and then its current cell.
     void focusInEvent(QFocusEvent* e) override;
 
@@ -57,32 +66,38 @@ public:
     TableModel* model() const { return model_; }
     // The two views are made when the grid first comes into view (or is asked for them): most
     // grids stand in sections below the first screen, and each view costs as much as a screenful
-    // of boxes to set up, and its columns must be measured at every load and zoom.
-    QTableView* frozenView() const { return views().frozen_; }
-    QTableView* scrollView() const { return views().main_; }
+    // of boxes to set up, and its columns must be measured at every load and zoom. Asking for a
+    // view makes both, so only a caller that may change the grid asks.
+    QTableView* frozenView() { build(); return frozen_; }
+    QTableView* scrollView() { build(); return main_; }
     bool isBuilt() const { return main_ != nullptr; }
     // Makes the views now if they are not made yet (a reader asking for the grid's cells).
     void ensureViews() { build(); }
-    // Makes the views of every grid of window that the user can see now. The window calls it
-    // before each repaint, so a grid coming into view is painted whole the first time.
+    // Makes the views of every grid of window (every window: nullptr) that the user can see now.
+    // Never from a paint or a reader's question: the window calls it when it is shown, and
+    // buildSoon after whatever may bring a grid into view.
     static void buildGridsInView(const QWidget* window);
+    // Asks for buildGridsInView in the next pass of the event loop, once however often it is
+    // asked: it comes before the repaint that a move or a resize has asked for, which Qt posts
+    // at a lower priority.
+    static void buildSoon();
 
     // What the user sees: the table columns of the frozen part, and the first table column and
     // table row shown in the scrolling part.
-    QList<int> frozenColumns() const;
-    int firstScrolledColumn() const;
-    int firstScrolledRow() const;
+    QList<int> frozenColumns();
+    int firstScrolledColumn();
+    int firstScrolledRow();
     // The view that shows table column col and the cell's rectangle in that view's viewport;
     // nullptr when the column is not shown.
-    QTableView* viewOf(int col) const;
-    QRect cellRect(int row, int col) const;
+    QTableView* viewOf(int col);
+    QRect cellRect(int row, int col);
     // Scrolls the grid's views (asking them, scrollTo) until the cell shows; the view that shows
     // it, nullptr when its column is hidden or the row is out of the table.
     QTableView* scrollToCell(int row, int col);
     // The place of a cell as the user must see it, in the grid's coordinates: the cell, asked of
     // the view that draws it, joined with its row's cell in the first frozen column (the ID), so
     // that the row is known; empty when the cell's column is hidden.
-    QRect cellPlace(int row, int col) const;
+    QRect cellPlace(int row, int col);
 
     // Spreadsheet editing: the grid shows the range of editing as its selection; a Shift+click, a
     // drag and Shift+arrow keys make ranges; the editing keys (Ctrl+C, Ctrl+X, Ctrl+V, Delete,
@@ -96,7 +111,7 @@ public:
     void setZoom(double f);
     // A column is never narrower than its caption or its widest cell in the grid's font; this
     // is the width a cell's text needs, padding and grid line included.
-    int textWidthNeeded(const QString& text) const;
+    int textWidthNeeded(const QString& text);
     // The width the grid needs to show every column beside its vertical scroll bar, when its
     // columns were meant to fit layoutWidth; otherwise layoutWidth (the grid scrolls sideways).
     int widthToShowAllColumns(int layoutWidth) const;
@@ -110,7 +125,6 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    const GridView& views() const;
     void build();
     static int textWidthNeeded(const QString& text, const QFontMetricsF& metrics, int margin);
     int textMargin() const;

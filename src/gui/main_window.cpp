@@ -315,6 +315,9 @@ void MainWindow::endProgram() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (filterDrop(watched, e))
         return true;
+    // A widget moved, resized or shown may bring a grid into view (the canvas or the content
+    // scrolled, a panel opened, a zoom): its views are made before the repaint this asks for.
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) GridView::buildSoon();
     // The keyboard focus moved by Tab, a grid's keys or the editor itself (a label, a jump): the
     // control comes into view. A click needs nothing: the user sees what was clicked.
     if (e->type() == QEvent::FocusIn) {
@@ -356,9 +359,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool MainWindow::event(QEvent* e) {
-    // Before each repaint: a grid that has come into view gets its views, so that it is painted
-    // whole with this repaint.
-    if (e->type() == QEvent::UpdateRequest) GridView::buildGridsInView(this);
+    // Shown: the grids of the first screen get their views before the first paint (the window
+    // and its layout have their size now; its paint comes later, from the window system).
+    if (e->type() == QEvent::Show) GridView::buildGridsInView(this);
     return QMainWindow::event(e);
 }
 

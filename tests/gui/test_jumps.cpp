@@ -92,6 +92,38 @@ class JumpsTest : public QObject {
         QVERIFY(seen.contains(u"Text21"_s) || seen.contains(u"Text8"_s));
     }
 
+    // A grid's views are made outside any paint, before the grid is first painted: a grab of a
+    // grid not yet in view paints it without making them; scrolled to each section by its shortcut
+    // at 100 and 200 %, no grid is painted without its views, and every grid in view has them.
+    void gridViewsAreMadeBeforeTheirFirstPaint() {
+        GridView* unseen = win_->grid(u"MSFlexGrid6"_s);
+        QVERIFY(unseen && !unseen->isBuilt());
+        unseen->grab();
+        QVERIFY(!unseen->isBuilt());
+        struct BlankPaints : QObject {
+            QStringList grids;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (auto* g = qobject_cast<GridView*>(o); g && e->type() == QEvent::Paint && !g->isBuilt())
+                    grids << g->objectName();
+                return false;
+            }
+        } blank;
+        qApp->installEventFilter(&blank);
+        for (int zoom : {100, 200}) {
+            win_->zoom().setPercent(zoom);
+            for (int k = 0; k < 7; ++k) {
+                win_->editor().navigation().shortcutClick(k);
+                for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+                for (GridView* g : win_->findChildren<GridView*>())
+                    QVERIFY2(g->isBuilt() || !g->isVisible() || g->visibleRegion().isEmpty(),
+                             qPrintable(u"%1 in view at %2 %% without its views"_s.arg(g->objectName()).arg(zoom)));
+            }
+        }
+        qApp->removeEventFilter(&blank);
+        QVERIFY2(blank.grids.isEmpty(), qPrintable(u"painted without views: "_s + blank.grids.join(u", "_s)));
+        QVERIFY(unseen->isBuilt());
+    }
+
     // Page Down at 200 %: as many rows as the grid shows, the new current cell in sight.
     void pageDownMovesAPageAtTwoHundred() {
         win_->zoom().setPercent(200);
@@ -115,6 +147,67 @@ class JumpsTest : public QObject {
         }
         QTest::keyClick(view, Qt::Key_PageUp);
         QCOMPARE(t.row(), row - shown);
+    }
+
+    // Page Down twice and the jump to a problem (the 問題 panel open) leave the current cell and
+    // its row's ID cell whole in view: each asked of the view that draws it, against what of that
+    // view's viewport is visible (the grid, its panel, the canvas and the content area clip it)
+    // and in sight on the screen. Keys and clicks go to the widget under the pointer.
+    void noRowIsLeftCut_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("far");
+        QTest::addColumn<bool>("pageDown");
+        const QList<std::tuple<const char*, const char*, int>> grids = {
+            {"near scenery", "MSFlexGrid4", 50}, {"oncoming 1", "MSFlexGrid1(0)", 10}, {"route data", "MSFlexGrid5", 36}};
+        for (int zoom : {100, 150, 200})
+            for (const auto& [what, grid, far] : grids)
+                for (bool pageDown : {true, false})
+                    QTest::addRow("%d %% %s %s", zoom, what, pageDown ? "page down" : "problem")
+                        << zoom << QString::fromLatin1(grid) << far << pageDown;
+    }
+    void noRowIsLeftCut() {
+        QFETCH(int, zoom);
+        QFETCH(QString, grid);
+        QFETCH(int, far);
+        QFETCH(bool, pageDown);
+        win_->zoom().setPercent(zoom);
+        GridView* g = win_->grid(grid);
+        QVERIFY(g);
+        Table& t = g->control().table();
+        far = qMin(far, t.rows() - 1);
+        // A double quote cannot be saved: a problem in the first row and one far down.
+        t.setCell(1, 1, u"先頭\""_s);
+        t.setCell(far, 1, u"ｶﾅ漢字abc\""_s);
+        win_->findChild<QAction*>(u"mnuProblems"_s)->trigger();
+        overview_->model().checkNow();
+        QVERIFY(overview_->problemsDock()->isVisible());
+        jumpToProblemIn(g, pageDown ? 1 : far);
+        QCOMPARE(t.row(), pageDown ? 1 : far);
+        if (pageDown) {
+            // A click on the current cell gives the grid the keys.
+            QTableView* v = g->viewOf(t.col());
+            QVERIFY(v);
+            const QPoint at = v->viewport()->mapToGlobal(v->visualRect(g->model()->index(t.row() - 1, t.col())).center());
+            QWidget* under = QApplication::widgetAt(at);
+            QVERIFY(under);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
+            QCOMPARE(t.row(), 1);
+            for (int i = 0; i < 2; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            QVERIFY(t.row() > 1);
+        }
+        QCoreApplication::processEvents();
+        for (int col : {t.col(), 0}) {
+            QTableView* v = g->viewOf(col);
+            QVERIFY(v);
+            const QRect cell = v->visualRect(g->model()->index(t.row() - 1, col));
+            const QRegion seen = v->viewport()->visibleRegion() & cell;
+            const double shown = seen.isEmpty() ? 0 : double(seen.boundingRect().width() * seen.boundingRect().height()) / (cell.width() * cell.height());
+            QVERIFY2(!cell.isEmpty() && (QRegion(cell) - v->viewport()->visibleRegion()).isEmpty() && inSight(v->viewport(), cell),
+                     qPrintable(u"row %1 column %2: %3 % visible (%4 of %5 px high); %6"_s.arg(t.row()).arg(col)
+                                    .arg(qRound(shown * 100)).arg(seen.boundingRect().height()).arg(cell.height())
+                                    .arg(why(v->viewport(), cell))));
+        }
     }
 
     // A route with a problem in every table, in their last rows and the route data's last
@@ -260,6 +353,23 @@ class JumpsTest : public QObject {
     }
 
   private:
+    // Jumps from the 問題 list (Return on its item) to the problem in row of the grid.
+    void jumpToProblemIn(GridView* g, int row) {
+        QTreeView* list = overview_->problemsList();
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            const RouteProblem& p = overview_->problemsModel()->problem(i);
+            if (p.slot < 0) continue;
+            const RouteFileSlot& s = routeFileSlots()[p.slot];
+            if (s.kind != RouteSlotKind::Cell || s.row != row || &win_->editor().gridOf(s.table, s.oncoming) != &g->control())
+                continue;
+            list->setFocus(Qt::TabFocusReason);
+            list->setCurrentIndex(list->model()->index(i, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            return;
+        }
+        QFAIL(qPrintable(u"no problem in row %1 of %2"_s.arg(row).arg(g->objectName())));
+    }
     // The keys after a jump to a cell slot: true when a box holds them.
     bool keysInSight(int slot, const QString& where) {
         const RouteFileSlot& s = routeFileSlots()[slot];

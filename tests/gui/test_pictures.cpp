@@ -87,6 +87,9 @@ void PicturesTest::mainWindowAndViewer() {
     QVERIFY(routeGrid);
     QVERIFY(routeGrid->visibleRegion().isEmpty()); // below the first screen
     ed.picture(u"Picture2"_s).setTop(-47880);
+    // As the screen would: the pass that makes the views of a grid come into view runs before
+    // the window paints again.
+    QCoreApplication::processEvents();
     const QImage routeShot = win.grab().toImage();
     QVERIFY(routeShot.save(out + u"/main-window-route.png"_s));
     // The route-data grid has come into view, its station names drawn in their cells.

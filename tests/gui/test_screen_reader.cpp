@@ -59,6 +59,11 @@ QAccessibleTableCellInterface* cellOf(const Heard& h) {
     QAccessibleInterface* cell = table && h.child >= 0 ? table->child(h.child) : nullptr;
     return cell ? cell->tableCellInterface() : nullptr;
 }
+// The caption of the column a cell stands in, as a reader is told it (the cell's header cell).
+QString captionOf(QAccessibleTableCellInterface* cell) {
+    const QList<QAccessibleInterface*> headers = cell ? cell->columnHeaderCells() : QList<QAccessibleInterface*>();
+    return headers.size() == 1 ? headers.first()->text(QAccessible::Name) : QString();
+}
 } // namespace
 
 class ScreenReaderTest : public QObject {
@@ -110,7 +115,7 @@ class ScreenReaderTest : public QObject {
         const QList<QAccessibleInterface*> cells = table->tableInterface()->selectedCells();
         QCOMPARE(cells.size(), 1);
         QCOMPARE(cells[0]->tableCellInterface()->rowIndex(), t.row() - 1);
-        QCOMPARE(cells[0]->tableCellInterface()->columnIndex(), t.col());
+        QCOMPARE(captionOf(cells[0]->tableCellInterface()), t.cell(0, t.col()));
     }
 
     // A reader is told only of the focus that is there: a grid move is one focus event, for the
@@ -132,8 +137,10 @@ class ScreenReaderTest : public QObject {
         // What the current cell says, asked of the view that draws it: its value, and as its
         // description the row's ID and the column's caption.
         QAccessibleInterface* shows = QAccessible::queryAccessibleInterface(g->viewOf(t.col()));
-        QAccessibleInterface* current = shows->tableInterface()->cellAt(t.row() - 1, t.col());
-        QVERIFY(current);
+        QAccessibleInterface* current = shows->focusChild();
+        QVERIFY(current && current->tableCellInterface());
+        QCOMPARE(current->tableCellInterface()->rowIndex(), t.row() - 1);
+        QCOMPARE(current->text(QAccessible::Name), t.cell(t.row(), t.col()));
         QCOMPARE(current->text(QAccessible::Description), u"ID %1　%2"_s.arg(t.cell(t.row(), 0), t.cell(0, t.col())));
         // The events themselves reach a handler only where a reader's bridge is active (not on
         // the offscreen platform).
@@ -147,7 +154,7 @@ class ScreenReaderTest : public QObject {
         QAccessibleTableCellInterface* cell = cellOf(focus.last());
         QVERIFY(cell);
         QCOMPARE(cell->rowIndex(), t.row() - 1);
-        QCOMPARE(cell->columnIndex(), t.col());
+        QCOMPARE(captionOf(cell), t.cell(0, t.col()));
         // Moves, one into the frozen ID column: one event each, for the new current cell.
         for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home, Qt::Key_Down}) {
             heard().clear();
@@ -158,7 +165,15 @@ class ScreenReaderTest : public QObject {
             cell = cellOf(focus.first());
             QVERIFY(cell);
             QCOMPARE(cell->rowIndex(), t.row() - 1);
-            QCOMPARE(cell->columnIndex(), t.col());
+            QCOMPARE(captionOf(cell), t.cell(0, t.col()));
+            // The selection that follows the move is told once too, of a cell of the new row.
+            QList<Heard> added;
+            for (const Heard& h : heard())
+                if (h.type == QAccessible::SelectionAdd) added << h;
+            QCOMPARE(added.size(), 1);
+            QAccessibleTableCellInterface* selected = cellOf(added.first());
+            QVERIFY(selected);
+            QCOMPARE(selected->rowIndex(), t.row() - 1);
         }
         // A save moves the current cell of every grid while the keys stay in a box: no grid is heard.
         win_->widget(u"Text1(0)"_s)->setFocus(Qt::TabFocusReason);
@@ -204,10 +219,15 @@ class ScreenReaderTest : public QObject {
         QVERIFY(visited.size() > 100);
     }
 
-    // A grid of a section never scrolled to answers with its cells all the same.
+    // A grid of a section never scrolled to answers with its cells all the same: without a reader
+    // its views wait until it is seen (made when a reader asks), with one they are made ahead,
+    // while the window waits for the user.
     void unseenGridAnswersWithItsCells() {
         GridView* g = win_->grid(u"MSFlexGrid6"_s);
-        QVERIFY(!g->isBuilt());
+        if (QAccessible::isActive())
+            QTRY_VERIFY(g->isBuilt());
+        else
+            QVERIFY(!g->isBuilt());
         win_->editor().document().farScenery.setCell(3, 1, u"遠景ｶﾞｿﾞｳ"_s);
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(g);
         QVERIFY(grid);
@@ -219,9 +239,63 @@ class ScreenReaderTest : public QObject {
             if (QAccessibleInterface* c = grid->child(i); c && c->object() == g->scrollView()) table = c->tableInterface();
         QVERIFY(table);
         QCOMPARE(table->rowCount(), 50);
-        QAccessibleInterface* cell = table->cellAt(2, 1);
+        QAccessibleInterface* cell = nullptr;
+        for (int c = 0; c < table->columnCount() && !cell; ++c)
+            if (table->columnDescription(c) == win_->editor().document().farScenery.cell(0, 1)) cell = table->cellAt(2, c);
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), u"遠景ｶﾞｿﾞｳ"_s);
+    }
+
+    // A reader meets each cell of a grid once, from the view that draws it: the tables of the
+    // frozen and the scrolling part together hold every cell of the table once, each with its
+    // row, its column's caption and its value, and no cell a reader meets is drawn nowhere (the
+    // hidden copies in the other part). Frozen parts of one and of three columns; a grid on
+    // screen, and one never shown, whose views are made when the reader asks.
+    void eachCellIsMetOnce_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("frozen");
+        QTest::addRow("route data") << u"MSFlexGrid5"_s << 0;
+        QTest::addRow("route data, three frozen") << u"MSFlexGrid5"_s << 3;
+        QTest::addRow("far scenery, never shown") << u"MSFlexGrid6"_s << 0;
+    }
+    void eachCellIsMetOnce() {
+        QFETCH(QString, grid);
+        QFETCH(int, frozen);
+        GridView* g = win_->grid(grid);
+        QVERIFY(g);
+        Table& t = g->control().table();
+        if (frozen > 0) t.setFixedCols(frozen);
+        // Values in mixed scripts, one past any column's width.
+        t.setCell(2, 1, u"ｶﾅ漢字abc１２"_s);
+        t.setCell(t.rows() - 1, t.cols() - 1, QString(300, u'終'));
+        QCoreApplication::processEvents();
+        QAccessibleInterface* gridReader = QAccessible::queryAccessibleInterface(g);
+        QVERIFY(gridReader);
+        // What the table holds, each cell once: row, caption, value.
+        QHash<QString, int> expected, met;
+        for (int r = 1; r < t.rows(); ++r)
+            for (int c = 0; c < t.cols(); ++c) ++expected[u"%1|%2|%3"_s.arg(r - 1).arg(t.cell(0, c), t.cell(r, c))];
+        int tables = 0, frozenColumns = -1;
+        for (int i = 0; i < gridReader->childCount(); ++i) {
+            QAccessibleInterface* view = gridReader->child(i);
+            if (!view || !view->tableInterface()) continue;
+            ++tables;
+            if (view->object() == g->frozenView()) frozenColumns = view->tableInterface()->columnCount();
+            for (int k = 0; k < view->childCount(); ++k) {
+                QAccessibleInterface* cell = view->child(k);
+                QVERIFY(cell && cell->isValid());
+                QCOMPARE(view->indexOfChild(cell), k);
+                if (cell->role() != QAccessible::Cell) continue;
+                QAccessibleTableCellInterface* place = cell->tableCellInterface();
+                QVERIFY(place);
+                const QString key = u"%1|%2|%3"_s.arg(place->rowIndex()).arg(captionOf(place), cell->text(QAccessible::Name));
+                QVERIFY2(++met[key] <= expected.value(key), qPrintable(u"met more often than the table holds it: "_s + key));
+                QVERIFY2(!cell->rect().isEmpty(), qPrintable(u"drawn nowhere: "_s + key));
+            }
+        }
+        QCOMPARE(tables, 2);
+        QCOMPARE(frozenColumns, t.fixedCols());
+        QCOMPARE(met, expected);
     }
 
     // Every control Tab reaches is named; combo boxes by their label, not their value.

@@ -69,10 +69,12 @@ main = next((w for w in app if w is not None and w.name.startswith("VelmoraMaker
 # Every focusable, showing control of the main window has a name.
 unnamed = []
 tables = {}
+all_tables = []
 for o in walk(main):
     states = o.getState()
     if o.getRole() in (pyatspi.ROLE_TABLE,):
         tables[o.name] = o
+        all_tables.append(o)
     if states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING) and \
             o.getRole() not in (pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM,
                                 pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU, pyatspi.ROLE_PAGE_TAB):
@@ -85,6 +87,31 @@ if unnamed:
 grids = [n for n in tables if n.endswith("の表")]
 if len(grids) < 14:
     failures.append("grids with cells: %d of 14 (%s)" % (len(grids), ", ".join(sorted(grids))))
+
+# A reader meets each cell once, from the part of the grid that draws it: no table of a grid holds
+# a cell drawn nowhere (a hidden copy of a column the other part shows), and the two parts of a
+# grid hold its columns between them, none in both.
+drawn_nowhere = []
+columns = {}
+for t in all_tables:
+    if not t.name.endswith("の表"):
+        continue
+    table = t.queryTable()
+    captions = [table.getColumnDescription(c) for c in range(table.nColumns)]
+    columns.setdefault(t.name, []).append(captions)
+    if table.nRows == 0:
+        continue
+    for c in range(table.nColumns):
+        cell = table.getAccessibleAt(0, c)
+        w, h = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2:] if cell is not None else (0, 0)
+        if w <= 0 or h <= 0:
+            drawn_nowhere.append("%s %r" % (t.name, captions[c]))
+if drawn_nowhere:
+    failures.append("cells drawn nowhere: %d (%s)" % (len(drawn_nowhere), ", ".join(drawn_nowhere[:5])))
+both = ["%s %s" % (name, sorted(set(parts[0]) & set(parts[1]))[:3]) for name, parts in columns.items()
+        if len(parts) == 2 and set(parts[0]) & set(parts[1])]
+if both:
+    failures.append("columns in both parts of a grid: " + ", ".join(both[:5]))
 
 # A grid move is heard: each move focuses the new cell, which the grid also reports as selected.
 # (Qt's bridge tells a move as the focused cell; the selection is read from the table.)
@@ -149,5 +176,5 @@ else:
 
 for f in failures:
     print("FAIL:", f)
-print("%d passed, %d failed" % (3 - min(3, len(failures)), len(failures)))
+print("%d passed, %d failed" % (4 - min(4, len(failures)), len(failures)))
 sys.exit(1 if failures else 0)
