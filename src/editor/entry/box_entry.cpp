@@ -118,20 +118,26 @@ void BoxEntry::changed(const Box& box) {
     }
     QString shown = text;
     if (!text.isEmpty()) {
-        const std::optional<QString> taken = cellText(box, box.col, text);
+        const QString written = boxValue(box, text);
+        const std::optional<QString> taken = cellText(box, box.col, written);
         if (!taken) return; // nothing written, so nothing to check or record
-        if (*taken != text) {
+        if (*taken != written) {
             showTaken(box, text, *taken); // writes the cell through the box's own change
             shown = *taken;
         } else {
             const int oncoming = ed_.entry().currentOncoming;
-            ed_.document()
-                .table(box.table, oncoming)
-                .setCell(ed_.entry().boxRow(box.name), box.col, box.number ? numberForm(text) : text);
+            ed_.document().table(box.table, oncoming).setCell(ed_.entry().boxRow(box.name), box.col, written);
         }
     }
     if (box.distance) distanceCheck(box, shown);
     if (box.name == u"Text13(1)") recordGradient();
+}
+
+QString BoxEntry::boxValue(const Box& box, const QString& text) {
+    // A number box writes the number its text begins with ("12abc" writes 12, "abc" 0), but a whole
+    // number written with thousands separators ("1,234") goes whole to the cell's rule, which takes it.
+    if (!box.number || (text.contains(u',') && shownNumber(text))) return text;
+    return numberForm(text);
 }
 
 std::optional<QString> BoxEntry::cellText(const Box& box, int col, const QString& text) {
@@ -190,13 +196,14 @@ void BoxEntry::text21Changed(const Box& box) {
     QString shown = text;
     bool taken = true;
     if (!text.isEmpty() && e.selectedLimit) {
-        const std::optional<QString> cell = cellText(box, startCol(*e.selectedLimit), text);
+        const QString written = boxValue(box, text);
+        const std::optional<QString> cell = cellText(box, startCol(*e.selectedLimit), written);
         taken = cell.has_value();
-        if (cell && *cell != text) {
+        if (cell && *cell != written) {
             showTaken(box, text, *cell);
             shown = *cell;
         } else if (cell) {
-            ed_.document().routeData.setCell(row, startCol(*e.selectedLimit), numberForm(text));
+            ed_.document().routeData.setCell(row, startCol(*e.selectedLimit), written);
         }
     }
     if (taken) distanceCheck(box, shown);
