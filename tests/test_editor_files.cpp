@@ -54,8 +54,9 @@ private slots:
         QTest::addColumn<QString>("messageStart");
         QTest::newRow("a text the file cannot hold")
             << u"set Text1(0) \"caf\u00e9\"\n"_s << u"MSG ERROR exclamation 保存できませんでした。"_s;
-        QTest::newRow("a whole value beyond 32 bits")
-            << u"click MSFlexGrid3 1 2\nset Text6 \"99999999999\"\n"_s << u"MSG ERROR exclamation 保存できませんでした。"_s;
+        // A whole value beyond 32 bits can no longer be typed into a cell (the box refuses it).
+        QTest::newRow("a real beyond a double")
+            << u"set Text1(4) \"1e999\"\n"_s << u"MSG ERROR exclamation 保存できませんでした。"_s;
         QTest::newRow("a handle that is not a number")
             << u"set Combo6(1) \"x\"\n"_s << u"MSG ERROR exclamation 保存できませんでした。"_s;
     }

@@ -52,6 +52,8 @@ class TestEntry : public QObject {
     void orderedLists();
     void handOverMasks_data();
     void handOverMasks();
+    void boxesTakeAtMostACell_data();
+    void boxesTakeAtMostACell();
 };
 
 void TestEntry::orderedLists_data() {
@@ -223,6 +225,44 @@ void TestEntry::handOverMasks() {
     QCOMPARE(t.cell(2, 7), cellAfter);
     QCOMPARE(t.cell(2, 8), cellAfter);
     QCOMPARE(viewer.mainCalls, 1);
+}
+
+void TestEntry::boxesTakeAtMostACell_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("length"); // of the text set into the box after "前の値"
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("cell box at the limit") << u"Text8"_s << 4096 << true;
+    QTest::newRow("cell box one past the limit") << u"Text8"_s << 4097 << false;
+    QTest::newRow("cell box, ten million characters") << u"Text8"_s << 10'000'000 << false;
+    QTest::newRow("basic-settings box one past the limit") << u"Text1(0)"_s << 4097 << false;
+}
+
+// A box takes at most what a cell takes: a longer text is refused whole with one message, the box
+// and its cell keep what they held; nothing is cut.
+void TestEntry::boxesTakeAtMostACell() {
+    QFETCH(QString, box);
+    QFETCH(int, length);
+    QFETCH(bool, taken);
+    QString text;
+    text.reserve(length);
+    for (int i = 0; text.size() < length; ++i)
+        text += i % 3 == 0 ? u'駅' : i % 3 == 1 ? u'x' : u'ｶ';
+    velmora::ScriptRunner runner(QString{});
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const QString script = u"click MSFlexGrid5 2 7\nset %1 \"前の値\"\nset %1 \""_s.arg(box) + text +
+                           u"\"\nprint %1\n"_s.arg(box);
+    QCOMPARE(runner.run(script, outStream, errStream), 0);
+    const QString kept = taken ? text : u"前の値"_s;
+    QStringList expected;
+    if (!taken)
+        expected << u"STATUS 4,096 文字を超える文字列は入力できません（1 つのボックスとセルに入るのは 4,096 "
+                    u"文字までです）。ボックスは元のままです"_s;
+    expected << u"%1: \""_s.arg(box) + kept + u'"';
+    QCOMPARE(out.split(u'\n', Qt::SkipEmptyParts), expected);
+    velmora::Editor& ed = runner.editor();
+    QCOMPARE(ed.textBox(box).text(), kept);
+    if (box == u"Text8") QCOMPARE(ed.document().routeData.cell(2, 7), kept);
 }
 
 QTEST_GUILESS_MAIN(TestEntry)

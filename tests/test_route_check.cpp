@@ -90,6 +90,7 @@ class TestRouteCheck : public QObject {
     void namesNotUtf8ChangesAreSeen();
     void messagesAreTheEditors();
     void numbersReadFromDiskAreJudged();
+    void longCellsReadFromDiskAreKeptAndSaid();
     void dumpUndumpIsByteIdentical();
     void dumpLeavesOutEmptyValuesInFileOrder();
     void undumpRefuses_data();
@@ -196,6 +197,14 @@ void TestRouteCheck::routeData_data() {
          u"161:5: warning: 駅初期設定 ID 1 の「Ｙマスク値」の「abc」は整数ではないため、ルートファイルに 0 として保存されます"_s});
     row("numbers stored as shown", {u"S 1 2=0012"_s, u"S 1 3= 12 "_s, u"S 1 4=12.0"_s, u"S 1 5=-7"_s, u"O0 1 6=1e2"_s},
         {});
+    // A cell longer than typing or a paste lets a cell take is said by its length, in any column
+    // kind; one at the limit is not.
+    row("cells longer than a cell takes",
+        {u"S 1 1="_s + QString(4097, u'駅'), u"N 2 1="_s + QString(4096, u'ｶ'), u"O0 1 2="_s + QString(10000, u'x')},
+        {u"34:2: warning: 対向併走車「対向車1」ID 1 の「路線名」の文字列は 10,000 文字あり、エディタで 1 つのセルに入れられる "
+         u"4,096 文字を超えています。値は読み込んだまま保存されます（編集するには 4,096 文字以内に短くしてください）"_s,
+         u"161:1: warning: 駅初期設定 ID 1 の「駅名」の文字列は 4,097 文字あり、エディタで 1 つのセルに入れられる 4,096 "
+         u"文字を超えています。値は読み込んだまま保存されます（編集するには 4,096 文字以内に短くしてください）"_s});
 }
 
 void TestRouteCheck::routeData() {
@@ -384,6 +393,30 @@ void TestRouteCheck::numbersReadFromDiskAreJudged() {
     QVERIFY(!read.error);
     QCOMPARE(report(read.document),
              QStringList{u"161:4: warning: 駅初期設定 ID 1 の「Ｘマスク値」の「12.5」は整数ではないため、ルートファイルに 12 として保存されます"_s});
+}
+
+void TestRouteCheck::longCellsReadFromDiskAreKeptAndSaid() {
+    // A Shift-JIS, CR LF file of 315 lines from another program holds a 5,000-character station
+    // name: the load keeps every character, the check says it once, and a save writes it back.
+    RouteDocument doc = cleanRoute();
+    apply(doc, {u"S 3 1=長名"_s});
+    WriteResult w = writeRouteFile(doc);
+    QVERIFY(!w.error);
+    QCOMPARE(w.bytes.count("\r\n"), 315);
+    const QByteArray marker = cp932::encode(u"\"長名\""_s).bytes;
+    QCOMPARE(w.bytes.count(marker), 1);
+    const QString name = QString(2500, u'駅') + QString(2500, u'x');
+    w.bytes.replace(marker, cp932::encode(u'"' + name + u'"').bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"route.csv"_s);
+    QVERIFY(test::touch(path, w.bytes));
+    const ReadResult read = readRouteFile(path);
+    QVERIFY(!read.error);
+    QCOMPARE(read.document.station.cell(3, 1), name);
+    QCOMPARE(report(read.document).filter(u"文字列は"_s),
+             QStringList{u"163:1: warning: 駅初期設定 ID 3 の「駅名」の文字列は 5,000 文字あり、エディタで 1 つのセルに入れられる "
+                         u"4,096 文字を超えています。値は読み込んだまま保存されます（編集するには 4,096 文字以内に短くしてください）"_s});
+    QCOMPARE(writeRouteFile(read.document).bytes, w.bytes);
 }
 
 void TestRouteCheck::dumpUndumpIsByteIdentical() {

@@ -65,6 +65,7 @@ class TestRouteTool : public QObject {
     void check();
     void checkReportsEveryProblem();
     void checkSaysNumbersStoredOtherwise();
+    void checkSaysLongCellsAndKeepsThem();
     void usage_data();
     void usage();
     void help();
@@ -232,6 +233,23 @@ void TestRouteTool::checkSaysNumbersStoredOtherwise() {
     QCOMPARE(lines, QStringList({
         in + u":161:4: warning: 駅初期設定 ID 1 の「Ｘマスク値」の「12.5」は整数ではないため、ルートファイルに 12 として保存されます"_s,
         in + u":161:5: warning: 駅初期設定 ID 1 の「Ｙマスク値」の「10:05:00」は整数ではないため、ルートファイルに 10 として保存されます"_s}));
+}
+
+void TestRouteTool::checkSaysLongCellsAndKeepsThem() {
+    // A route another program wrote with a 5,000-character station name: the check names the cell
+    // and its length as a warning, and a normalize writes every character back.
+    const QByteArray bytes = withField(blankBytes(), 161, 1, '"' + QByteArray(5000, 'x') + '"');
+    const QString in = path(u"long.csv"_s);
+    const QString out = path(u"long-out.csv"_s);
+    QVERIFY(test::touch(in, bytes));
+    const Run r = runTool({u"check"_s, in});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(errorLines(r).filter(u"文字列は"_s),
+             QStringList{in + u":161:1: warning: 駅初期設定 ID 1 の「駅名」の文字列は 5,000 文字あり、エディタで 1 つのセルに"
+                              u"入れられる 4,096 文字を超えています。値は読み込んだまま保存されます（編集するには 4,096 文字以内に"
+                              u"短くしてください）"_s});
+    QCOMPARE(runTool({u"normalize"_s, in, out}).exitCode, 0);
+    QCOMPARE(test::readAll(out), bytes);
 }
 
 void TestRouteTool::usage_data() {

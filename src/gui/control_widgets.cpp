@@ -142,10 +142,13 @@ void ButtonWidget::refresh() {
 // ---- TextBox
 
 TextBoxWidget::TextBoxWidget(TextBox& model, QWidget* parent) : QLineEdit(parent), model_(model) {
-    // Typing writes the model at once; its change reaction runs on every actual change.
+    // Typing writes the model at once; its change reaction runs on every actual change. The model
+    // refuses a text longer than a cell takes and this view then shows the model's text again; Qt's
+    // own cut at maxLength (32,767) is kept so a huge paste is never laid out, and whatever it cut
+    // is still far beyond the model's limit, so it is refused whole, never stored cut.
     connect(this, &QLineEdit::textEdited, &model_, [this](const QString& t) {
         if (!applying_)
-            model_.setText(t);
+            model_.edit(t);
     });
     // Every change of the model raises changed (a text change before its textChanged).
     connect(&model_, &Control::changed, this, &TextBoxWidget::refresh);

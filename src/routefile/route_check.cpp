@@ -156,6 +156,7 @@ enum Form : int {
     FileNameNotUtf8,             // text: the file's path as shown; a: the FileExt
     FolderNamesNotUtf8,          // text: the folder as shown; a: how many names
     StoredAsOther,               // text: the cell's text; a: the number stored; b: 1 when shown as a whole number
+    TextTooLong,                 // a: the text's length
 };
 
 enum FileExt { Bmp, Wav };
@@ -389,6 +390,7 @@ class Checker {
         specialSections();
         gradients();
         numberTexts();
+        cellLengths();
         if (options_.assetRoot)
             assets(*options_.assetRoot);
         else
@@ -545,6 +547,26 @@ class Checker {
                         const std::optional<QString> whole = wholeCellText(text);
                         p.b = whole ? 1 : 0;
                     }
+                }
+            }
+        }
+    }
+
+    // A file written elsewhere may hold a cell longer than typing or a paste lets a cell take. It
+    // is kept whole (a load never cuts the author's data) and said here, by its length alone.
+    void cellLengths() {
+        for (TableKind kind : {TableKind::Oncoming, TableKind::Track, TableKind::Station, TableKind::NearScenery,
+                               TableKind::FarScenery, TableKind::RouteData}) {
+            const int tables = kind == TableKind::Oncoming ? kOncomingTables : 1;
+            for (int k = 0; k < tables; ++k) {
+                const Table& t = doc_.table(kind, k);
+                const int cols = std::min(t.cols(), tableInfo(kind).cols);
+                for (int r = 1; r < t.rows(); ++r) {
+                    const QString* row = t.rowCells(r);
+                    for (int c = 1; c < cols; ++c)
+                        if (row[c].size() > kMaxCellText)
+                            warning(CheckKind::CellTooLong, slotOf(kind, k, r, c), TextTooLong).a =
+                                double(row[c].size());
                 }
             }
         }
@@ -1191,6 +1213,10 @@ QString RouteProblem::message() const {
                          place, p.text, QString::number(qint64(p.a)), *wholeCellText(p.text))
                    : u"%1の「%2」は整数ではないため、ルートファイルに %3 として保存されます"_s.arg(
                          place, p.text, QString::number(qint64(p.a)));
+    case TextTooLong:
+        return u"%1の文字列は %2 文字あり、エディタで 1 つのセルに入れられる %3 文字を超えています。"
+               u"値は読み込んだまま保存されます（編集するには %3 文字以内に短くしてください）"_s.arg(
+                   place, countText(qint64(p.a)), countText(kMaxCellText));
     case FolderNamesNotUtf8:
         return u"%1: フォルダ「%2」に UTF-8 でない名前が %3 個あります（Windows で作った zip をそのまま展開したものなど）。"
                u"convmv -f cp932 -t utf8 --notest * をそのフォルダで実行して名前を直してください"_s.arg(

@@ -48,6 +48,7 @@ enum class CheckKind : quint8 {
     DistanceWithoutStation, // a "駅間距離" on a row with neither station name nor station image
     NameEncoding,        // a name on disk that is not UTF-8 (a Windows zip unpacked as it was)
     NumberAsStored,      // a number cell whose text the file stores as another number ("1,234" as 1)
+    CellTooLong,         // a cell text longer than the editor lets a cell take (a file from elsewhere)
 };
 
 struct RouteProblem {

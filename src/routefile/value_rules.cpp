@@ -1,7 +1,10 @@
 #include "routefile/value_rules.h"
 
 #include "routefile/numbers.h"
+#include "routefile/route_check.h"
+#include "routefile/route_file.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -15,6 +18,12 @@ namespace {
 const QString kBreak = u"\r\n"_s;
 
 } // namespace
+
+QString countText(qint64 count) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions({}); // the C locale omits the group separator unless told
+    return c.toString(count);
+}
 
 QString distanceMessage(double sectionLength) {
     const QString l = formatReal(sectionLength);
@@ -88,6 +97,55 @@ std::optional<QString> wholeCellText(const QString& text) {
         *shown > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return QString::number(qint64(*shown));
+}
+
+namespace {
+// A typed text that is not taken leaves the cell as it was; the sentence says what it still holds.
+QString cellKept(const QString& cell) {
+    return cell.isEmpty() ? u"セルは空のままです"_s : u"セルは「%1」のままです"_s.arg(cell);
+}
+} // namespace
+
+CellEntry cellEntry(const RouteDocument& doc, TableKind kind, int oncoming, int row, int col, const QString& text,
+                    CellEntryWay way) {
+    const bool typed = way == CellEntryWay::Typed;
+    const int slot = cellSlot(kind, oncoming, row, col);
+    // Named only for a refusal: most texts are taken, a paste takes thousands at once.
+    const auto place = [&] { return routeSlotPlace(routeFileSlots()[slot], &doc); };
+    const auto kept = [&] { return cellKept(doc.table(kind, oncoming).cell(row, col)); };
+    CellEntry e;
+    if (text.size() > kMaxCellText) {
+        e.refusal = u"%1に%2文字列が長すぎます（%3 文字）。1 つのセルには %4 文字まで入れられます"_s.arg(
+            place(), typed ? u"入力する"_s : u"貼り付ける"_s, countText(text.size()), countText(kMaxCellText));
+        if (typed) e.refusal += u"。"_s + kept();
+        return e;
+    }
+    QString taken = text;
+    if (columnKind(kind, col) == ColumnKind::Whole) {
+        const std::optional<QString> whole = wholeCellText(text);
+        if (!whole) {
+            const QString stored = QString::number(wholeNumber(text));
+            e.refusal = typed ? u"%1に「%2」は入力できません。この列は整数だけを保存します（ルートファイルには %3 "
+                                u"として保存されてしまいます）。"_s.arg(place(), text, stored) +
+                                    kept()
+                              : u"%1に「%2」は貼り付けられません。この列は整数だけを保存します（ルートファイルには %3 "
+                                u"として保存されてしまいます）"_s.arg(place(), text, stored);
+            return e;
+        }
+        taken = *whole;
+    }
+    if (const auto problem = cellValueProblem(doc, slot, taken)) {
+        e.refusal = typed ? problem->message + u"。"_s + kept() : problem->message;
+        return e;
+    }
+    e.text = taken;
+    return e;
+}
+
+QString conversionMessage(const QString& given, const QString& stored, int count, CellEntryWay way) {
+    const QString done = way == CellEntryWay::Typed ? u"入力しました"_s : u"貼り付けました"_s;
+    const QString first = u"「%1」を %2 として"_s.arg(given, stored) + done;
+    return count <= 1 ? first : first + u"（ほか %1 個の数値も桁区切りを除きました）"_s.arg(count - 1);
 }
 
 } // namespace velmora

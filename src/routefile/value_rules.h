@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/route_document.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -25,6 +27,8 @@ QString numberForm(const QString& text);
 // The longest text a cell takes from a paste: far above any name or value of a route (the game's
 // names are a few dozen characters), low enough that a cell is measured and written at once.
 inline constexpr int kMaxCellText = 4096;
+// A count as the messages write it, its thousands grouped: "4,096", "10,000,000".
+QString countText(qint64 count);
 
 // The number a person reads in a number cell's text: plain decimal (sign, digits, a point, an
 // exponent) or with its thousands grouped by commas as spreadsheets show them ("1,234",
@@ -37,5 +41,24 @@ bool storedAsShown(const QString& text);
 // the number it shows, the plain digits of a whole number written with separators ("1,234" ->
 // "1234"), nullopt when the file would store another number ("12.5", "10:05:00", letters).
 std::optional<QString> wholeCellText(const QString& text);
+
+// The ways a text reaches a table cell: they differ in the words of a refusal, never in the rule.
+enum class CellEntryWay { Typed, Pasted };
+
+// What a table cell takes of a typed or pasted text, one rule for every way in: a text longer than
+// kMaxCellText is refused; a whole-number column takes wholeCellText (a number as the file stores
+// it, a whole number with thousands separators as its plain digits) and refuses any other text; a
+// text the writer cannot hold (a quote, a number beyond 32 bits) is refused with the writer's words.
+struct CellEntry {
+    std::optional<QString> text; // what the cell stores; nullopt when refused
+    QString refusal;             // one Japanese sentence naming the cell and the text
+    // Whether the cell stores other characters than were given ("1,234" -> "1234").
+    bool converted(const QString& given) const { return text && *text != given; }
+};
+CellEntry cellEntry(const RouteDocument& doc, TableKind kind, int oncoming, int row, int col, const QString& text,
+                    CellEntryWay way);
+// The status-bar sentence of conversions: "「1,234」を 1234 として貼り付けました" (one), with the
+// count of the others when there are more.
+QString conversionMessage(const QString& given, const QString& stored, int count, CellEntryWay way);
 
 } // namespace velmora

@@ -390,7 +390,7 @@ void ScriptRunner::execute(const QStringList& w) {
     };
     auto setText = [](std::pair<TextBox*, ComboBox*> target, const QString& text) {
         if (target.first)
-            target.first->setText(text);
+            target.first->edit(text); // as the user types, with the box's limit
         else
             target.second->setText(text);
     };

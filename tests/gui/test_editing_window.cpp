@@ -35,6 +35,7 @@ class EditingWindowTest : public QObject {
     void gridKeysActOnTheGridInBoxColumns_data();
     void gridKeysActOnTheGridInBoxColumns();
     void editingKeysStayWithLists();
+    void aBoxShowsWhatItsCellStores();
     void findBarGoesToEachMatch();
     void rowCommandsTakeTheRangesRows();
     void wholeRowsGrowWithoutScrollingSideways();
@@ -200,6 +201,26 @@ void EditingWindowTest::gridKeysActOnTheGridInBoxColumns() {
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(t.cell(3, col + 1), u"6"_s);
     QCOMPARE(edit->text(), QString());
+}
+
+// The keys typed into a box: separators give the number the cell stores, and the box shows it;
+// a paste that would make the box longer than a cell takes leaves the box as it was, not cut.
+void EditingWindowTest::aBoxShowsWhatItsCellStores() {
+    Table& t = station();
+    click(3, 2);
+    auto* edit = qobject_cast<QLineEdit*>(win_->widget(u"Text6"_s));
+    QVERIFY(edit);
+    QVERIFY2(edit->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+    QTest::keyClicks(edit, u"1,234"_s);
+    QCOMPARE(edit->text(), u"1234"_s);
+    QCOMPARE(t.cell(3, 2), u"1234"_s);
+    QCOMPARE(win_->statusBar()->currentMessage(), u"「1,234」を 1234 として入力しました"_s);
+    QGuiApplication::clipboard()->setText(QString(40000, u'駅'));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), u"1234"_s);
+    QCOMPARE(t.cell(3, 2), u"1234"_s);
+    QVERIFY2(win_->statusBar()->currentMessage().startsWith(u"4,096 文字を超える文字列は入力できません"_s),
+             qPrintable(win_->statusBar()->currentMessage()));
 }
 
 void EditingWindowTest::editingKeysStayWithLists() {

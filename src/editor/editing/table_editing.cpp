@@ -11,7 +11,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMimeData>
 
 using namespace Qt::Literals::StringLiterals;
@@ -237,45 +236,31 @@ void TableEditing::paste() {
     }
     const auto [kind, oncoming] = tableOf(*g);
     const RouteDocument& doc = ed_.document();
-    // Each value passes what typing into its column would let it hold; the first that cannot
-    // refuses the whole paste. A whole number written with separators is taken as that number.
-    QString converted;
+    // Each value passes the rule typing into its column passes; the first that cannot refuses the
+    // whole paste. A whole number written with separators is taken as that number.
+    QString given, stored;
     int conversions = 0;
     for (int row = 0; row < at.rowCount(); ++row)
         for (int col = 0; col < at.colCount(); ++col) {
             QString& text = values[row][col];
             if (text.isEmpty()) continue;
-            const int slot = cellSlot(kind, oncoming, at.top + row, at.left + col);
-            const QString place = routeSlotPlace(routeFileSlots()[slot], &doc);
-            if (text.size() > kMaxCellText) {
-                refuse(u"%1に貼り付ける文字列が長すぎます（%2 文字）。1 つのセルには %3 文字まで入れられます"_s.arg(
-                    place, QLocale::c().toString(text.size()), QLocale::c().toString(kMaxCellText)));
+            const CellEntry e =
+                cellEntry(doc, kind, oncoming, at.top + row, at.left + col, text, CellEntryWay::Pasted);
+            if (!e.text) {
+                refuse(e.refusal);
                 return;
             }
-            if (columnKind(kind, at.left + col) == ColumnKind::Whole) {
-                const std::optional<QString> whole = wholeCellText(text);
-                if (!whole) {
-                    refuse(u"%1に「%2」は貼り付けられません。この列は整数だけを保存します（ルートファイルには %3 "
-                           u"として保存されてしまいます）"_s.arg(place, text, QString::number(wholeNumber(text))));
-                    return;
-                }
-                if (*whole != text) {
-                    if (conversions++ == 0) converted = u"「%1」を %2 として"_s.arg(text, *whole);
-                    text = *whole;
-                }
+            if (e.converted(text) && conversions++ == 0) {
+                given = text;
+                stored = *e.text;
             }
-            if (const auto problem = cellValueProblem(doc, slot, text)) {
-                refuse(problem->message);
-                return;
-            }
+            text = *e.text;
         }
     History::Scope step(history_, u"paste"_s);
     writeBlock(*g, at, values);
     setRange(*g, at);
     if (conversions > 0)
-        ed_.ui().statusMessage(conversions == 1 ? converted + u"貼り付けました"_s
-                                                : converted + u"貼り付けました（ほか %1 個の数値も桁区切りを除きました）"_s.arg(
-                                                                   conversions - 1));
+        ed_.ui().statusMessage(conversionMessage(given, stored, conversions, CellEntryWay::Pasted));
 }
 
 void TableEditing::fillDown() {

@@ -5,6 +5,8 @@
 #include "routefile/numbers.h"
 #include "routefile/value_rules.h"
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
@@ -114,14 +116,42 @@ void BoxEntry::changed(const Box& box) {
         text21Changed(box);
         return;
     }
+    QString shown = text;
     if (!text.isEmpty()) {
-        const int oncoming = ed_.entry().currentOncoming;
-        ed_.document()
-            .table(box.table, oncoming)
-            .setCell(ed_.entry().boxRow(box.name), box.col, box.number ? numberForm(text) : text);
+        const QString written = boxValue(box, text);
+        const std::optional<QString> taken = cellText(box, box.col, written);
+        if (!taken) return; // nothing written, so nothing to check or record
+        if (*taken != written) {
+            showTaken(box, text, *taken); // writes the cell through the box's own change
+            shown = *taken;
+        } else {
+            const int oncoming = ed_.entry().currentOncoming;
+            ed_.document().table(box.table, oncoming).setCell(ed_.entry().boxRow(box.name), box.col, written);
+        }
     }
-    if (box.distance) distanceCheck(box, text);
+    if (box.distance) distanceCheck(box, shown);
     if (box.name == u"Text13(1)") recordGradient();
+}
+
+QString BoxEntry::boxValue(const Box& box, const QString& text) {
+    // A number box writes the number its text begins with ("12abc" writes 12, "abc" 0), but a whole
+    // number written with thousands separators ("1,234") goes whole to the cell's rule, which takes it.
+    if (!box.number || (text.contains(u',') && shownNumber(text))) return text;
+    return numberForm(text);
+}
+
+std::optional<QString> BoxEntry::cellText(const Box& box, int col, const QString& text) {
+    const CellEntry e = cellEntry(ed_.document(), box.table, ed_.entry().currentOncoming,
+                                  ed_.entry().boxRow(box.name), col, text, CellEntryWay::Typed);
+    // The text stays in the box, where the user may still be typing ("1," on the way to "1,234").
+    if (!e.text) ed_.ui().statusMessage(e.refusal);
+    return e.text;
+}
+
+void BoxEntry::showTaken(const Box& box, const QString& typed, const QString& taken) {
+    // Box and cell show the number the file stores, and the status bar says the conversion once.
+    setByEditor(box.name, taken);
+    ed_.ui().statusMessage(conversionMessage(typed, taken, 1, CellEntryWay::Typed));
 }
 
 double BoxEntry::sectionLengthBelow(int row) const {
@@ -163,9 +193,20 @@ void BoxEntry::text21Changed(const Box& box) {
     EntryState& e = ed_.entry();
     const QString text = ed_.textBox(u"Text21"_s).text();
     const int row = e.boxRow(u"Text21"_s);
-    if (!text.isEmpty() && e.selectedLimit)
-        ed_.document().routeData.setCell(row, startCol(*e.selectedLimit), numberForm(text));
-    distanceCheck(box, text);
+    QString shown = text;
+    bool taken = true;
+    if (!text.isEmpty() && e.selectedLimit) {
+        const QString written = boxValue(box, text);
+        const std::optional<QString> cell = cellText(box, startCol(*e.selectedLimit), written);
+        taken = cell.has_value();
+        if (cell && *cell != written) {
+            showTaken(box, text, *cell);
+            shown = *cell;
+        } else if (cell) {
+            ed_.document().routeData.setCell(row, startCol(*e.selectedLimit), written);
+        }
+    }
+    if (taken) distanceCheck(box, shown);
     recordStarts();
     if (e.selectedLimit) ed_.document().routeData.setCurrent(row, startCol(*e.selectedLimit));
 }

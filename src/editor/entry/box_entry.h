@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace velmora {
 
@@ -42,6 +43,12 @@ class BoxEntry : public QObject {
     };
 
     void changed(const Box& box);
+    // What the box's cell takes of a typed text (the rule a paste passes), or nullopt after the
+    // status bar has said why it takes nothing.
+    std::optional<QString> cellText(const Box& box, int col, const QString& text);
+    // What a box hands to its cell's rule: its text, or for a number box the number it begins with.
+    static QString boxValue(const Box& box, const QString& text);
+    void showTaken(const Box& box, const QString& typed, const QString& taken);
     void text21Changed(const Box& box);
     void distanceCheck(const Box& box, const QString& text);
     double sectionLengthBelow(int row) const;

@@ -1,6 +1,7 @@
 #include "editor/state/controls.h"
 
 #include "document/table.h"
+#include "routefile/value_rules.h"
 
 #include <QPointer>
 #include <QVector>
@@ -83,6 +84,16 @@ void TextBox::setText(const QString& text) {
     text_ = text;
     notifyChanged();
     emit textChanged();
+}
+
+bool TextBox::edit(const QString& text) {
+    if (text.size() > kMaxCellText) {
+        notifyChanged(); // a view that already shows the refused text shows the box's own again
+        emit editRefused();
+        return false;
+    }
+    setText(text);
+    return true;
 }
 
 ListBox::ListBox(const QString& name, bool multiSelect, QObject* parent)

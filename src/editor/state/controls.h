@@ -73,11 +73,16 @@ public:
     void setText(const QString& text);
     // Undo writes back an earlier text: views follow, no change reaction runs.
     void setTextQuietly(const QString& text);
+    // The user's own change (typing, a paste into the box). A box takes at most what a table cell
+    // takes: a longer text is refused whole, the box keeps its text (views follow it back) and
+    // editRefused says so. The editor's setText has no limit, so a loaded value is never cut.
+    bool edit(const QString& text);
 
 signals:
     // Raised before the text changes, so that the text before an action can be kept.
     void textChanging();
     void textChanged();
+    void editRefused();
 
 private:
     QString text_;

@@ -1,6 +1,7 @@
 #include "editor/state/editor_state.h"
 
 #include "editor/state/window_layout.h"
+#include "routefile/value_rules.h"
 #include "viewer/viewer.h"
 
 #include <QFileInfo>
@@ -27,7 +28,16 @@ void EditorState::createControls() {
     for (const ControlSpec& spec : mainWindowLayout()) {
         Control* c = nullptr;
         switch (spec.kind) {
-        case ControlKind::TextBox: c = new TextBox(spec.name, this); break;
+        case ControlKind::TextBox: {
+            auto* t = new TextBox(spec.name, this);
+            // Said without the length: a view may have cut a longer paste before the box saw it.
+            connect(t, &TextBox::editRefused, this, [this] {
+                ui_.statusMessage(u"%1 文字を超える文字列は入力できません（1 つのボックスとセルに入るのは %1 文字までです）。ボックスは元のままです"_s.arg(
+                    countText(kMaxCellText)));
+            });
+            c = t;
+            break;
+        }
         case ControlKind::ListBox: c = new ListBox(spec.name, spec.multiSelect, this); break;
         case ControlKind::ComboBox: c = new ComboBox(spec.name, this); break;
         case ControlKind::Label: {
