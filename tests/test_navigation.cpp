@@ -330,6 +330,7 @@ class TestNavigation : public QObject {
         QTest::newRow("section clear") << u"AllClear(1)"_s << u"線路 All Clear"_s;
         QTest::newRow("clear under the section before") << u"AllClear(3)"_s << u"近景 All Clear"_s;
         QTest::newRow("unique caption stays") << u"Combo6(0)"_s << u"モーター種類"_s;
+        QTest::newRow("tall list beside captions") << u"List1(1)"_s << u"対向車 停通"_s;
     }
     void everyTabStopHasItsOwnName() {
         QFETCH(QString, control);

@@ -2,6 +2,8 @@
 
 #include "gui/twips.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -271,6 +273,8 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(par
     edit->setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // The list it opens is made with the box, not when a reader first asks for the box's children.
+    view();
     // The wheel does not take the focus: passing over a box must not make it change.
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &ComboBoxWidget::activatedByQt);
@@ -296,6 +300,15 @@ void ComboBoxWidget::refresh() {
             shown_ = items;
         }
     }
+    // The item the list marks (where it opens, what a reader hears as chosen) is the one the box
+    // shows, or none when the text is not among the items.
+    if (itemText(currentIndex()) != model_.text() || currentIndex() < 0) {
+        const int shown = findText(model_.text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (shown != currentIndex()) {
+            QSignalBlocker block(this);
+            setCurrentIndex(shown);
+        }
+    }
     if (currentText() != model_.text()) {
         QSignalBlocker block(this);
         setEditText(model_.text());
@@ -305,9 +318,33 @@ void ComboBoxWidget::refresh() {
     applying_ = false;
 }
 
+void ComboBoxWidget::setReaderName(const QString& name) {
+    setAccessibleName(name);
+    lineEdit()->setAccessibleName(name);
+    view()->setAccessibleName(name + QStringLiteral("の一覧"));
+}
+
+namespace {
+// A reader is told when a box's list opens or closes, as it is of a tree's branch.
+void tellExpanded(QComboBox* box) {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(box, changed);
+    QAccessible::updateAccessibility(&event);
+}
+} // namespace
+
 void ComboBoxWidget::showPopup() {
     model_.dropDown();
     QComboBox::showPopup();
+    // Qt marks the first item when the text is none of them: the list then marks none.
+    if (currentIndex() < 0 && view()->selectionModel()) {
+        view()->selectionModel()->clearSelection();
+        view()->selectionModel()->clearCurrentIndex();
+    }
+    tellExpanded(this);
 }
 
 void ComboBoxWidget::hidePopup() {
@@ -315,6 +352,7 @@ void ComboBoxWidget::hidePopup() {
     pickingFromList_ = true;
     QTimer::singleShot(0, this, [this] { pickingFromList_ = false; });
     QComboBox::hidePopup();
+    tellExpanded(this);
 }
 
 void ComboBoxWidget::activatedByQt(int i) {

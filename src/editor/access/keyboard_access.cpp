@@ -164,14 +164,14 @@ const ControlSpec* namingLabel(const ControlSpec& target, const QVector<const Co
     return best;
 }
 
-// The caption of the row a box stands in: the nearest label to its left in the same row.
+// The caption of the row a box stands in: the nearest label to its left whose middle is the
+// box's (a tall list beside a column of captions has no row).
 const ControlSpec* rowLabel(const ControlSpec& target, const QVector<const ControlSpec*>& labels) {
     const QRect box = target.geometry;
     const ControlSpec* best = nullptr;
     for (const ControlSpec* s : labels) {
         const QRect l = s->geometry;
-        const bool sameRow = l.top() <= box.bottom() && l.bottom() >= box.top() &&
-                             std::abs(l.center().y() - box.center().y()) <= box.height() / 2;
+        const bool sameRow = std::abs(l.center().y() - box.center().y()) <= std::min(l.height(), box.height()) / 2;
         if (sameRow && l.right() <= box.left() + 2 && (!best || l.right() > best->geometry.right())) best = s;
     }
     return best;
@@ -218,6 +218,7 @@ QHash<QString, QString> accessibleNames(const QVector<ControlSpec>& layout) {
         if (!label || uses.value(it.value()) < 2) continue;
         const ControlSpec& box = *byName.value(it.key());
         if (label->geometry.bottom() > box.geometry.top() + 2) continue; // named from its left already
+        if (box.kind == ControlKind::ListBox) continue;                   // a list spans many rows
         if (const ControlSpec* row = rowLabel(box, labelsIn.value(box.parent)))
             it.value() = row->caption + u' ' + it.value();
     }
