@@ -75,12 +75,16 @@ class ComboAccessible : public QAccessibleWidget {
         if (combo()->isEditable() && combo()->lineEdit()->hasFocus()) return child(1);
         return nullptr;
     }
+    // Opening, and the widget's own (the focus, which is how AT-SPI moves the keys to it).
     QStringList actionNames() const override {
-        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+        return QStringList{QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()} +
+               QAccessibleWidget::actionNames();
     }
     void doAction(const QString& name) override {
         if (name == QAccessibleActionInterface::showMenuAction() || name == QAccessibleActionInterface::pressAction())
             combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
     }
 };
 

@@ -3,7 +3,6 @@
 #include "gui/twips.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -324,18 +323,6 @@ void ComboBoxWidget::setReaderName(const QString& name) {
     view()->setAccessibleName(name + QStringLiteral("の一覧"));
 }
 
-namespace {
-// A reader is told when a box's list opens or closes, as it is of a tree's branch.
-void tellExpanded(QComboBox* box) {
-    if (!QAccessible::isActive()) return;
-    QAccessible::State changed;
-    changed.expanded = true;
-    changed.collapsed = true;
-    QAccessibleStateChangeEvent event(box, changed);
-    QAccessible::updateAccessibility(&event);
-}
-} // namespace
-
 void ComboBoxWidget::showPopup() {
     model_.dropDown();
     QComboBox::showPopup();
@@ -344,7 +331,6 @@ void ComboBoxWidget::showPopup() {
         view()->selectionModel()->clearSelection();
         view()->selectionModel()->clearCurrentIndex();
     }
-    tellExpanded(this);
 }
 
 void ComboBoxWidget::hidePopup() {
@@ -352,7 +338,6 @@ void ComboBoxWidget::hidePopup() {
     pickingFromList_ = true;
     QTimer::singleShot(0, this, [this] { pickingFromList_ = false; });
     QComboBox::hidePopup();
-    tellExpanded(this);
 }
 
 void ComboBoxWidget::activatedByQt(int i) {

@@ -332,6 +332,10 @@ class ScreenReaderTest : public QObject {
         QVERIFY(entry && entry->textInterface());
         QCOMPARE(entry->textInterface()->text(0, entry->textInterface()->characterCount()), text);
         QCOMPARE(combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex()), marked);
+        // A reader moves the keys to it (AT-SPI's grabFocus is this action).
+        QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        a->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_COMPARE(QApplication::focusWidget(), combo);
         // Opened, the list marks that item; it says it is expanded, and collapsed when closed.
         QVERIFY(a->state().expandable && a->state().collapsed && !a->state().expanded);
         if (combo->count() > 0) {
