@@ -14,6 +14,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/overview_widgets.h"
+#include "gui/viewer_window.h"
 #include "gui/widget_binder.h"
 
 #include <QAccessible>
@@ -291,6 +292,31 @@ class ScreenReaderTest : public QObject {
         QSignalSpy pressed(&label->model(), &Label::clicked);
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(pressed.size(), 1);
+    }
+
+    // The Viewer's stops, its scroll area among them, are each named, and differently.
+    void viewerStopsAreNamed() {
+        QTest::mouseClick(win_->widget(u"Command6"_s), Qt::LeftButton);
+        QWidget* viewer = win_->viewerWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QApplication::setActiveWindow(viewer);
+        QWidget* scroll = viewer->findChild<QWidget*>(u"ViewerScroll"_s);
+        QVERIFY(scroll && scroll->focusPolicy() != Qt::NoFocus);
+        scroll->setFocus(Qt::TabFocusReason);
+        QHash<QString, QWidget*> named;
+        QStringList wrong;
+        for (int i = 0; i < 100; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (!f || named.values().contains(f)) break;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f);
+            const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+            if (name.isEmpty() || named.contains(name)) wrong << f->objectName() + u": "_s + name;
+            named.insert(name, f);
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_s)));
+        QVERIFY2(named.size() > 10, qPrintable(QStringList(named.keys()).join(u',')));
+        QVERIFY(named.values().contains(scroll));
     }
 
     // A pick list is named by its caption, never by its value; its value is what it shows, and

@@ -91,6 +91,7 @@ def kind(o):
 
 
 stops = {}
+unpressable = []
 for o in walk(main):
     states = o.getState()
     parent = o.parent
@@ -101,10 +102,17 @@ for o in walk(main):
             parent.getRole() == pyatspi.ROLE_COMBO_BOX:
         continue
     stops.setdefault((hash(parent), kind(o), o.name), []).append(o)
+    # A button (a label that takes Enter among them) is pressed by a reader.
+    if o.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        action = o.queryAction()
+        if "Press" not in [action.getName(i) for i in range(action.nActions)]:
+            unpressable.append(o.name)
 shared = ["%s %r (%d in %r)" % (k, name, len(found), found[0].parent.name)
           for (_, k, name), found in stops.items() if len(found) > 1 and name.strip()]
 if shared:
     failures.append("one name for several stops of a panel: " + ", ".join(shared[:20]))
+if unpressable:
+    failures.append("buttons without a press action: " + ", ".join(unpressable[:20]))
 
 # A pick list: named by its caption, never by its value; its first child the list it opens,
 # named after it; its value the text of its entry child (what Qt's bridge gives a reader as the
