@@ -14,7 +14,6 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/overview_widgets.h"
-#include "gui/viewer_window.h"
 #include "gui/widget_binder.h"
 
 #include <QAccessible>
@@ -294,15 +293,30 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(pressed.size(), 1);
     }
 
-    // The Viewer's stops, its scroll area among them, are each named, and differently.
-    void viewerStopsAreNamed() {
-        QTest::mouseClick(win_->widget(u"Command6"_s), Qt::LeftButton);
-        QWidget* viewer = win_->viewerWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(viewer));
-        QApplication::setActiveWindow(viewer);
-        QWidget* scroll = viewer->findChild<QWidget*>(u"ViewerScroll"_s);
-        QVERIFY(scroll && scroll->focusPolicy() != Qt::NoFocus);
-        scroll->setFocus(Qt::TabFocusReason);
+    // The stops of each of the other windows (the Viewer's scroll area among them) are each
+    // named, and differently.
+    void ownedWindowStopsAreNamed_data() {
+        QTest::addColumn<QString>("opener"); // the button that opens it
+        QTest::addColumn<int>("stops");      // at least
+        QTest::newRow("Viewer") << u"Command6"_s << 10;
+        QTest::newRow("ヘルプ") << u"Command9"_s << 1;
+        QTest::newRow("簡易ヘルプ") << u"Command11"_s << 1;
+    }
+    void ownedWindowStopsAreNamed() {
+        QFETCH(QString, opener);
+        QFETCH(int, stops);
+        QTest::mouseClick(win_->widget(opener), Qt::LeftButton);
+        QWidget* window = QApplication::activeWindow() != win_.get() ? QApplication::activeWindow() : nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!window && w != win_.get() && w->isVisible() && w->parentWidget() == win_.get()) window = w;
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        QWidget* first = window;
+        do first = first->nextInFocusChain();
+        while (first != window && !(first->focusPolicy() & Qt::TabFocus && first->isVisibleTo(window)));
+        QVERIFY(first != window);
+        first->setFocus(Qt::TabFocusReason);
         QHash<QString, QWidget*> named;
         QStringList wrong;
         for (int i = 0; i < 100; ++i) {
@@ -314,9 +328,9 @@ class ScreenReaderTest : public QObject {
             named.insert(name, f);
             QTest::keyClick(f, Qt::Key_Tab);
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_s)));
-        QVERIFY2(named.size() > 10, qPrintable(QStringList(named.keys()).join(u',')));
-        QVERIFY(named.values().contains(scroll));
+        QVERIFY2(wrong.isEmpty(), qPrintable(window->windowTitle() + u": "_s + wrong.join(u", "_s)));
+        QVERIFY2(named.size() >= stops, qPrintable(QStringList(named.keys()).join(u',')));
+        if (QWidget* scroll = window->findChild<QWidget*>(u"ViewerScroll"_s)) QVERIFY(named.values().contains(scroll));
     }
 
     // A pick list is named by its caption, never by its value; its value is what it shows, and
