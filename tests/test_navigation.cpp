@@ -313,6 +313,48 @@ class TestNavigation : public QObject {
         }
     }
 
+    // What a reader hears at a Tab stop tells it from every other stop of its kind: a box under a
+    // column heading carries its row, a button with a repeated caption what it stands beside (or
+    // its section). A label that takes Enter may share its box's name: it is that box's caption.
+    void everyTabStopHasItsOwnName_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("crew X box") << u"Text10(0)"_s << u"運転用機関車1 Ｘ座標"_s;
+        QTest::newRow("crew Y mask box") << u"Text3(3)"_s << u"乗 務 車(一般) Ｙﾏｽｸ値"_s;
+        QTest::newRow("light Y box") << u"Text1(12)"_s << u"ラ イ ト Ｙ座標"_s;
+        QTest::newRow("station Y box") << u"Text7"_s << u"駅 Ｙ座標"_s;
+        QTest::newRow("preview beside a sound") << u"Command4(1)"_s << u"ｱｲﾄﾞﾘﾝｸﾞ音 視聴"_s;
+        QTest::newRow("preview after two") << u"Command4(0)"_s << u"ドア閉音 視聴"_s;
+        QTest::newRow("preview in a box") << u"Command5(0)"_s << u"走行音 視聴"_s;
+        QTest::newRow("batch add") << u"Command8(2)"_s << u"駅ﾌｫﾙﾀﾞ内画像ﾘｽﾄ >"_s;
+        QTest::newRow("section clear") << u"AllClear(1)"_s << u"線路 All Clear"_s;
+        QTest::newRow("clear under the section before") << u"AllClear(3)"_s << u"近景 All Clear"_s;
+        QTest::newRow("unique caption stays") << u"Combo6(0)"_s << u"モーター種類"_s;
+        QTest::newRow("tall list beside captions") << u"List1(1)"_s << u"対向車 停通"_s;
+    }
+    void everyTabStopHasItsOwnName() {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        const QVector<ControlSpec>& layout = mainWindowLayout();
+        const QHash<QString, QString> names = accessibleNames(layout);
+        QCOMPARE(names.value(control), name);
+        // Over the whole window: a stop's name is its own among the stops of its kind.
+        QHash<QString, const ControlSpec*> specs;
+        for (const ControlSpec& s : layout) specs.insert(s.name, &s);
+        QHash<QString, QStringList> byName;
+        for (const QString& stop : focusOrder(layout)) {
+            const ControlSpec& s = *specs.value(stop);
+            const bool pressed = s.kind == ControlKind::Button || s.kind == ControlKind::Label;
+            const QString heard = names.value(stop, s.caption);
+            QVERIFY2(!heard.trimmed().isEmpty(), qPrintable(stop));
+            byName[(pressed ? u"button "_s : u"box "_s) + heard] << stop;
+        }
+        QStringList shared;
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+            if (it.value().size() > 1) shared << it.key() + u": "_s + it.value().join(u',');
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u"; "_s)));
+    }
+
     void focusOrderIsReadingOrder() {
         const QStringList order = focusOrder(mainWindowLayout());
         QCOMPARE(order.mid(0, 9), (QStringList{u"Command1"_s, u"Command2"_s, u"Command6"_s, u"Command13(0)"_s,

@@ -34,8 +34,10 @@ class GridAccessible : public QAccessibleWidget {
     void built() const { static_cast<GridView*>(widget())->ensureViews(); }
 };
 
-// A combo box named by its label; its value is what it holds, its children the text it is typed
-// into and the list it opens, and it opens with its default action, as Qt's own combo boxes do.
+// A combo box named by its label, never by its value (Qt's own falls back to the current text);
+// its value is what it shows, which reaches AT-SPI as the text of its entry child (Qt 6.4's
+// AT-SPI value is a number only) and as the list's marked item; its children the list it opens
+// (made with the box) and the text it is typed into; it opens with its default action.
 class ComboAccessible : public QAccessibleWidget {
   public:
     explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
@@ -45,9 +47,7 @@ class ComboAccessible : public QAccessibleWidget {
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
-        case QAccessible::Name:
-            if (!combo()->accessibleName().isEmpty()) return combo()->accessibleName();
-            return combo()->currentText();
+        case QAccessible::Name: return QAccessibleWidget::text(t); // its name or its buddy label's
         case QAccessible::Value: return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
         default: return QAccessibleWidget::text(t);
         }
@@ -76,12 +76,16 @@ class ComboAccessible : public QAccessibleWidget {
         if (combo()->isEditable() && combo()->lineEdit()->hasFocus()) return child(1);
         return nullptr;
     }
+    // Opening, and the widget's own (the focus, which is how AT-SPI moves the keys to it).
     QStringList actionNames() const override {
-        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+        return QStringList{QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()} +
+               QAccessibleWidget::actionNames();
     }
     void doAction(const QString& name) override {
         if (name == QAccessibleActionInterface::showMenuAction() || name == QAccessibleActionInterface::pressAction())
             combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "gui/twips.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -274,6 +275,8 @@ ComboBoxWidget::ComboBoxWidget(ComboBox& model, QWidget* parent) : QComboBox(par
     edit->setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // The list it opens is made with the box, not when a reader first asks for the box's children.
+    view();
     // The wheel does not take the focus: passing over a box must not make it change.
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &ComboBoxWidget::activatedByQt);
@@ -299,6 +302,15 @@ void ComboBoxWidget::refresh() {
             shown_ = items;
         }
     }
+    // The item the list marks (where it opens, what a reader hears as chosen) is the one the box
+    // shows, or none when the text is not among the items.
+    if (itemText(currentIndex()) != model_.text() || currentIndex() < 0) {
+        const int shown = findText(model_.text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (shown != currentIndex()) {
+            QSignalBlocker block(this);
+            setCurrentIndex(shown);
+        }
+    }
     if (currentText() != model_.text()) {
         QSignalBlocker block(this);
         setEditText(model_.text());
@@ -308,9 +320,20 @@ void ComboBoxWidget::refresh() {
     applying_ = false;
 }
 
+void ComboBoxWidget::setReaderName(const QString& name) {
+    setAccessibleName(name);
+    lineEdit()->setAccessibleName(name);
+    view()->setAccessibleName(name + QStringLiteral("の一覧"));
+}
+
 void ComboBoxWidget::showPopup() {
     model_.dropDown();
     QComboBox::showPopup();
+    // Qt marks the first item when the text is none of them: the list then marks none.
+    if (currentIndex() < 0 && view()->selectionModel()) {
+        view()->selectionModel()->clearSelection();
+        view()->selectionModel()->clearCurrentIndex();
+    }
 }
 
 void ComboBoxWidget::hidePopup() {

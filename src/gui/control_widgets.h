@@ -99,6 +99,9 @@ class ComboBoxWidget : public QComboBox {
 public:
     explicit ComboBoxWidget(ComboBox& model, QWidget* parent = nullptr);
     void refresh();
+    // What a reader calls the box: the box and the text it is typed into by the name, the list it
+    // opens by the name and "の一覧".
+    void setReaderName(const QString& name);
     // Opening the list raises DropDown first, so that its handler can fill the list.
     void showPopup() override;
     void hidePopup() override;

@@ -16,6 +16,7 @@ HelpTextWindow::HelpTextWindow(const QString& caption, QRgb background, const QS
     setWindowTitle(caption);
     box_ = new QPlainTextEdit(this);
     box_->setObjectName(kHelpBoxName.toString());
+    box_->setAccessibleName(caption); // the window's one Tab stop, named as the window
     box_->setFont(helpFont());
     box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -91,10 +91,10 @@ void WidgetBinder::build(const QVector<const ControlSpec*>& specs) {
         // What a screen reader says for the box: the caption that names it, or its table's name.
         const QString name = names.value(spec->name);
         if (name.isEmpty()) continue;
-        w->setAccessibleName(name); // a grid gives it to its views when it makes them
-        // The text a combo box is typed into is the combo box for a reader.
-        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-            combo->lineEdit()->setAccessibleName(name);
+        if (auto* combo = qobject_cast<ComboBoxWidget*>(w))
+            combo->setReaderName(name);
+        else
+            w->setAccessibleName(name); // a grid gives it to its views when it makes them
     }
     // Containers first exist, then everything is put into its container at its place.
     for (const ControlSpec* specPtr : specs) {

@@ -414,7 +414,7 @@ void KeyboardTest::accessibleNames() {
     const std::pair<QString, QString> names[] = {{u"Text1(0)"_s, u"基本データ 路線名"_s},
                                                  {u"Combo1"_s, u"路線ﾌｫﾙﾀﾞ名"_s},
                                                  {u"Combo5(0)"_s, u"ドア開音"_s},
-                                                 {u"Text10(1)"_s, u"基本データ Ｘ座標"_s},
+                                                 {u"Text10(1)"_s, u"運転用機関車2 Ｘ座標"_s},
                                                  {u"List1(10)"_s, u"時：分：秒"_s},
                                                  {u"Text9"_s, u"駅間距離入力"_s},
                                                  {u"MSFlexGrid5"_s, u"路線データの表"_s},

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -177,6 +178,37 @@ class OverviewWindowTest : public QObject {
         QTest::keyClick(view, Qt::Key_Right);
         QCOMPARE(view->currentStation(), 2);
         QVERIFY2(view->accessibleDescription().contains(u"「丙」"_s), qPrintable(view->accessibleDescription()));
+    }
+
+    // The window at the smallest size it allows: the lane captions 線路/近景/遠景 are whole and
+    // clear of each other, as drawn at the size the diagram then has.
+    void laneCaptionsApartInTheSmallestWindow() {
+        Table& t = win_->editor().document().routeData;
+        t.setCell(1, 7, u"甲"_s);
+        t.setCell(2, 7, u"乙"_s);
+        t.setCell(2, 8, u"800"_s);
+        t.setCell(1, 28, u"1"_s); // a special track band: the lane has content
+        t.setCell(1, 30, u"500"_s);
+        overview_->showDiagram();
+        QWidget* window = overview_->diagramWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(1, 1);
+        QTRY_COMPARE(window->size(), window->minimumSizeHint().expandedTo(window->minimumSize()));
+        overview_->model().checkNow();
+        auto* view = window->findChild<DiagramView*>(u"picDiagram"_s);
+        QImage image(view->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        p.setFont(view->font());
+        QHash<QString, QRectF> captions;
+        paintRouteDiagram(p, QRectF(image.rect()), overview_->model().diagram(), std::nullopt, [&](const DiagramText& d) {
+            if (d.text == u"線路"_s || d.text == u"近景"_s || d.text == u"遠景"_s)
+                captions.insert(d.text, QFontMetricsF(d.font).boundingRect(d.text).translated(d.at));
+        });
+        QCOMPARE(captions.size(), 3);
+        const QList<QRectF> boxes = captions.values();
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY2(!boxes[i].intersects(boxes[j]), qPrintable(u"%1 px high"_s.arg(view->height())));
     }
 
   private:

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QTableView>
 #include <QTreeView>
 
@@ -298,11 +299,16 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(met, expected);
     }
 
-    // Every control Tab reaches is named; combo boxes by their label, not their value.
+    // Every control Tab reaches is named, by its label and never by its value, and no two stops
+    // of one kind by one name.
     void everyTabStopIsNamed() {
         win_->findChild<QAction*>(u"mnuProblems"_s)->trigger();
         overview_->problemsList();
-        QStringList unnamed;
+        // Every pick list holds a value of its own, so that a name taken from the value shows.
+        for (ComboBoxWidget* c : win_->findChildren<ComboBoxWidget*>())
+            win_->editor().combo(c->objectName()).setText(u"値%1ﾃｽﾄ"_s.arg(c->objectName()));
+        QStringList unnamed, byValue, shared;
+        QHash<QString, QString> stopNamed; // "button "/"box " + name: the stop's object name
         QWidget* start = win_->widget(u"Command1"_s);
         start->setFocus(Qt::TabFocusReason);
         QSet<QWidget*> visited;
@@ -311,10 +317,23 @@ class ScreenReaderTest : public QObject {
             if (visited.contains(f)) break;
             visited.insert(f);
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f);
-            if (!a || a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << f->objectName();
+            const QString name = a ? a->text(QAccessible::Name) : QString();
+            if (name.trimmed().isEmpty()) unnamed << f->objectName();
+            else if ((a->role() == QAccessible::ComboBox || a->role() == QAccessible::EditableText) &&
+                     name == a->text(QAccessible::Value))
+                byValue << f->objectName() + u": "_s + name;
+            // A label's button may share its box's name (it is the box's caption); two buttons or
+            // two boxes may not.
+            if (a && !name.isEmpty()) {
+                const QString key = (a->role() == QAccessible::Button ? u"button "_s : u"box "_s) + name;
+                if (stopNamed.contains(key)) shared << stopNamed.value(key) + u" & "_s + f->objectName() + u": "_s + name;
+                stopNamed.insert(key, f->objectName());
+            }
             QTest::keyClick(f, Qt::Key_Tab);
         }
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(u"unnamed: "_s + unnamed.join(u", "_s)));
+        QVERIFY2(byValue.isEmpty(), qPrintable(u"named by the value: "_s + byValue.join(u", "_s)));
+        QVERIFY2(shared.isEmpty(), qPrintable(u"one name for two stops: "_s + shared.join(u", "_s)));
         QVERIFY2(visited.size() > 100, qPrintable(QString::number(visited.size())));
         // The 問題 list is one of the stops, after the canvas.
         QVERIFY(visited.contains(overview_->problemsList()));
@@ -346,6 +365,118 @@ class ScreenReaderTest : public QObject {
         QSignalSpy pressed(&label->model(), &Label::clicked);
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(pressed.size(), 1);
+    }
+
+    // The stops of each of the other windows (the Viewer's scroll area among them) are each
+    // named, and differently.
+    void ownedWindowStopsAreNamed_data() {
+        QTest::addColumn<QString>("opener"); // the button that opens it
+        QTest::addColumn<int>("stops");      // at least
+        QTest::newRow("Viewer") << u"Command6"_s << 10;
+        QTest::newRow("ヘルプ") << u"Command9"_s << 1;
+        QTest::newRow("簡易ヘルプ") << u"Command11"_s << 1;
+    }
+    void ownedWindowStopsAreNamed() {
+        QFETCH(QString, opener);
+        QFETCH(int, stops);
+        QTest::mouseClick(win_->widget(opener), Qt::LeftButton);
+        QWidget* window = QApplication::activeWindow() != win_.get() ? QApplication::activeWindow() : nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!window && w != win_.get() && w->isVisible() && w->parentWidget() == win_.get()) window = w;
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        QWidget* first = window;
+        do first = first->nextInFocusChain();
+        while (first != window && !(first->focusPolicy() & Qt::TabFocus && first->isVisibleTo(window)));
+        QVERIFY(first != window);
+        first->setFocus(Qt::TabFocusReason);
+        QHash<QString, QWidget*> named;
+        QStringList wrong;
+        for (int i = 0; i < 100; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (!f || named.values().contains(f)) break;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f);
+            const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+            if (name.isEmpty() || named.contains(name)) wrong << f->objectName() + u": "_s + name;
+            named.insert(name, f);
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(window->windowTitle() + u": "_s + wrong.join(u", "_s)));
+        QVERIFY2(named.size() >= stops, qPrintable(QStringList(named.keys()).join(u',')));
+        if (QWidget* scroll = window->findChild<QWidget*>(u"ViewerScroll"_s)) QVERIFY(named.values().contains(scroll));
+    }
+
+    // A pick list is named by its caption, never by its value; its value is what it shows, and
+    // the item its list marks is that one (or none when the text is not an item); its first
+    // child, the list, is named after it.
+    void comboSaysItsNameValueAndList_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("marked"); // the list's marked item, empty for none
+        QTest::newRow("an item") << u"Combo6(0)"_s << u"一般"_s << u"一般"_s;
+        QTest::newRow("text typed, not an item") << u"Combo6(0)"_s << u"一般形ｶﾞﾀ"_s << QString();
+        QTest::newRow("half-width, the items full-width") << u"Combo6(1)"_s << u"2"_s << QString();
+        QTest::newRow("the last item") << u"Combo6(2)"_s << u"未搭載"_s << u"未搭載"_s;
+        QTest::newRow("empty") << u"Combo8(0)"_s << QString() << QString();
+    }
+    void comboSaysItsNameValueAndList() {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(QString, marked);
+        auto* combo = qobject_cast<ComboBoxWidget*>(win_->widget(control));
+        QVERIFY(combo);
+        ComboBox& model = win_->editor().combo(control);
+        model.dropDown();
+        if (!marked.isEmpty()) QVERIFY2(model.items().contains(marked), qPrintable(model.items().join(u',')));
+        model.setText(text);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+        QCOMPARE(a->role(), QAccessible::ComboBox);
+        const QString name = a->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(name, combo->accessibleName());
+        QCOMPARE(a->text(QAccessible::Value), text);
+        // The list, made with the box (a reader's question builds nothing), named after it.
+        QAccessibleInterface* list = a->child(0);
+        QVERIFY(list && list->object() == combo->view());
+        QCOMPARE(list->text(QAccessible::Name), name + u"の一覧"_s);
+        QCOMPARE(a->indexOfChild(list), 0);
+        // The text it is typed into holds the value (what AT-SPI reads as a combo box's value).
+        QAccessibleInterface* entry = a->child(1);
+        QVERIFY(entry && entry->textInterface());
+        QCOMPARE(entry->textInterface()->text(0, entry->textInterface()->characterCount()), text);
+        QCOMPARE(combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex()), marked);
+        // A reader moves the keys to it (AT-SPI's grabFocus is this action).
+        QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        a->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_COMPARE(QApplication::focusWidget(), combo);
+        // Opened, the list marks that item; it says it is expanded, and collapsed when closed.
+        QVERIFY(a->state().expandable && a->state().collapsed && !a->state().expanded);
+        if (combo->count() > 0) {
+            combo->showPopup();
+            QTRY_VERIFY(a->state().expanded && !a->state().collapsed);
+            QCOMPARE(combo->view()->currentIndex().isValid() ? combo->view()->currentIndex().data().toString() : QString(),
+                     marked);
+            combo->hidePopup();
+            QTRY_VERIFY(a->state().collapsed);
+            QCOMPARE(model.text(), text); // opening and closing chose nothing
+        }
+    }
+
+    // A pick list with no name is unnamed to a reader (which the Tab walk reports), never named
+    // by its value; a label that is its buddy names it.
+    void unnamedComboIsNotNamedByItsValue() {
+        QWidget panel;
+        ComboBox model(u"ComboX"_s);
+        model.addItems({u"先頭車"_s, u"中間車"_s});
+        model.setText(u"先頭車"_s);
+        auto* combo = new ComboBoxWidget(model, &panel);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+        QCOMPARE(a->text(QAccessible::Value), u"先頭車"_s);
+        QCOMPARE(a->text(QAccessible::Name), QString());
+        auto* label = new QLabel(u"連結車(&R)"_s, &panel);
+        label->setBuddy(combo);
+        QCOMPARE(a->text(QAccessible::Name), u"連結車(R)"_s);
     }
 
     void problemsListIsNamedAndSaysWhenEmpty() {

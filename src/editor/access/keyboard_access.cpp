@@ -141,8 +141,8 @@ QString gridName(const QVector<ControlSpec>& layout, const QString& control) {
     return table.isEmpty() ? QString() : table + u"の表"_s;
 }
 
-// The nearest caption to the left in the same row, or above in the same column.
-QString namingCaption(const ControlSpec& target, const QVector<const ControlSpec*>& labels) {
+// The label nearest to the left in the same row, or above in the same column.
+const ControlSpec* namingLabel(const ControlSpec& target, const QVector<const ControlSpec*>& labels) {
     const QRect box = target.geometry;
     const ControlSpec* best = nullptr;
     int bestDistance = INT_MAX;
@@ -161,7 +161,20 @@ QString namingCaption(const ControlSpec& target, const QVector<const ControlSpec
             best = s;
         }
     }
-    return best ? best->caption : QString();
+    return best;
+}
+
+// The caption of the row a box stands in: the nearest label to its left whose middle is the
+// box's (a tall list beside a column of captions has no row).
+const ControlSpec* rowLabel(const ControlSpec& target, const QVector<const ControlSpec*>& labels) {
+    const QRect box = target.geometry;
+    const ControlSpec* best = nullptr;
+    for (const ControlSpec* s : labels) {
+        const QRect l = s->geometry;
+        const bool sameRow = std::abs(l.center().y() - box.center().y()) <= std::min(l.height(), box.height()) / 2;
+        if (sameRow && l.right() <= box.left() + 2 && (!best || l.right() > best->geometry.right())) best = s;
+    }
+    return best;
 }
 
 bool isNamedByLabel(ControlKind kind) {
@@ -177,24 +190,41 @@ QHash<QString, QString> accessibleNames(const QVector<ControlSpec>& layout) {
             !s.name.startsWith(u"Line"_s))
             labelsIn[s.parent].append(&s);
     QHash<QString, QString> names;
-    QHash<QString, int> uses;
+    QHash<QString, const ControlSpec*> namedBy; // the label a box is named by
     for (const ControlSpec& s : layout) {
         if (s.geometry.isNull()) continue;
         QString name;
-        if (s.kind == ControlKind::Grid)
+        if (s.kind == ControlKind::Grid) {
             name = gridName(layout, s.name);
-        else if (isNamedByLabel(s.kind))
-            name = namingCaption(s, labelsIn.value(s.parent));
-        if (name.isEmpty()) continue;
-        names.insert(s.name, name);
-        ++uses[name];
+        } else if (isNamedByLabel(s.kind)) {
+            const ControlSpec* label = namingLabel(s, labelsIn.value(s.parent));
+            if (label) name = label->caption;
+            namedBy.insert(s.name, label);
+        }
+        if (!name.isEmpty()) names.insert(s.name, name);
     }
-    // A caption that names several boxes ("Ｙ座標" in every section) is told apart by the section
-    // the box stands in: "駅 Ｙ座標".
+    auto countUses = [&names] {
+        QHash<QString, int> uses;
+        for (const QString& name : std::as_const(names)) ++uses[name];
+        return uses;
+    };
     QHash<QString, const ControlSpec*> byName;
+    for (const ControlSpec& s : layout) byName.insert(s.name, &s);
+    // A box under a column heading that repeats in other rows ("Ｘ座標" beside each crew vehicle)
+    // carries its row's caption: "運転用機関車1 Ｘ座標".
+    QHash<QString, int> uses = countUses();
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        const ControlSpec* label = namedBy.value(it.key());
+        if (!label || uses.value(it.value()) < 2) continue;
+        const ControlSpec& box = *byName.value(it.key());
+        if (label->geometry.bottom() > box.geometry.top() + 2) continue; // named from its left already
+        if (box.kind == ControlKind::ListBox) continue;                   // a list spans many rows
+        if (const ControlSpec* row = rowLabel(box, labelsIn.value(box.parent)))
+            it.value() = row->caption + u' ' + it.value();
+    }
+    // The section a control stands in, by the banners of the canvas: "駅" for "駅初期設定".
     QList<std::pair<int, QString>> banners; // canvas top, section name
     for (const ControlSpec& s : layout) {
-        byName.insert(s.name, &s);
         if (isElement(s.name, u"Label8"_s, 0, 6) && s.parent == u"Picture2"_s) {
             QString section = s.caption;
             for (const QString& suffix : {u"初期設定"_s, u"入力"_s})
@@ -203,19 +233,54 @@ QHash<QString, QString> accessibleNames(const QVector<ControlSpec>& layout) {
         }
     }
     std::sort(banners.begin(), banners.end());
-    for (auto it = names.begin(); it != names.end(); ++it) {
-        if (uses.value(it.value()) < 2) continue;
-        const ControlSpec* c = byName.value(it.key());
+    auto sectionOf = [&](const ControlSpec* c) {
         int top = c->geometry.top();
         while (c && c->parent != u"Picture2"_s) {
             c = byName.value(c->parent);
             if (c) top += c->geometry.top();
         }
-        if (!c) continue;
         QString section;
-        for (const auto& [bannerTop, bannerName] : banners)
-            if (bannerTop <= top) section = bannerName;
-        if (!section.isEmpty()) it.value() = section + u' ' + it.value();
+        if (c)
+            for (const auto& [bannerTop, bannerName] : banners)
+                if (bannerTop <= top) section = bannerName;
+        return section;
+    };
+    // A button whose caption repeats ("視聴", ">", "All Clear") carries the named control it stands
+    // beside in its section (the nearest to its left, or just above it when the button stands
+    // under it): "ドア開音 視聴"; one beside none, its section (below).
+    QHash<QString, int> buttonCaptions;
+    for (const ControlSpec& s : layout)
+        if (s.kind == ControlKind::Button && !s.geometry.isNull()) ++buttonCaptions[s.caption];
+    constexpr int kBeside = 40; // pixels between a button and the control it belongs to
+    for (const ControlSpec& s : layout) {
+        if (s.kind != ControlKind::Button || s.geometry.isNull() || buttonCaptions.value(s.caption) < 2) continue;
+        const QRect b = s.geometry;
+        const QString section = sectionOf(&s);
+        const ControlSpec* beside = nullptr;
+        int nearest = kBeside + 1;
+        for (const ControlSpec& o : layout) {
+            if (o.parent != s.parent || o.geometry.isNull() || !names.contains(o.name) || o.kind == ControlKind::Button)
+                continue;
+            const QRect g = o.geometry;
+            int distance = INT_MAX;
+            if (g.top() <= b.center().y() && g.bottom() >= b.center().y() && g.right() <= b.left() + 2)
+                distance = b.left() - g.right();
+            else if (g.left() <= b.left() + 2 && g.right() >= b.right() - 2 && g.bottom() <= b.top() + 2)
+                distance = b.top() - g.bottom();
+            if (distance < nearest && sectionOf(&o) == section) {
+                nearest = distance;
+                beside = &o;
+            }
+        }
+        names.insert(s.name, beside ? names.value(beside->name) + u' ' + s.caption : s.caption);
+    }
+    // A name that still stands for several controls ("Ｙ座標" in every section) is told apart by
+    // the section the control stands in: "駅 Ｙ座標".
+    uses = countUses();
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        if (uses.value(it.value()) < 2) continue;
+        if (const QString section = sectionOf(byName.value(it.key())); !section.isEmpty())
+            it.value() = section + u' ' + it.value();
     }
     return names;
 }

@@ -26,8 +26,11 @@ QStringList focusOrder(const QVector<ControlSpec>& layout);
 // What a screen reader calls a control: for a text box, combo box or list the caption of the
 // label that names it (the nearest caption to its left in the same row or above it in the same
 // column, in the same container); for a grid its table's name; empty when nothing names it.
+// A caption that would name several controls is told apart by the control's row, the control a
+// button stands beside, or the section: no two controls of one kind share a name.
 QString accessibleName(const QVector<ControlSpec>& layout, const QString& control);
-// The names of every text box, combo box, list and grid of the layout, by control name.
+// The names of every text box, combo box, list and grid of the layout, and of the buttons whose
+// caption repeats, by control name.
 QHash<QString, QString> accessibleNames(const QVector<ControlSpec>& layout);
 
 } // namespace velmora

@@ -84,6 +84,89 @@ for o in walk(main):
                                             parent.name if parent else ""))
 if unnamed:
     failures.append("focusable controls without a name: " + ", ".join(unnamed[:20]))
+
+# What a reader hears at each stop tells it from the others in its panel: no two buttons, and no
+# two boxes, share a name there. A node named as its parent is part of that field (a grid's
+# views, the text a combo box is typed into); a label's button may share its box's name.
+def kind(o):
+    return "button" if o.getRole() == pyatspi.ROLE_PUSH_BUTTON else "box"
+
+
+stops = {}
+unpressable = []
+for o in walk(main):
+    states = o.getState()
+    parent = o.parent
+    if not (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)) or \
+            o.getRole() in (pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM,
+                            pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU, pyatspi.ROLE_PAGE_TAB) or \
+            parent is None or (o.name == parent.name and parent.getRole() != pyatspi.ROLE_FILLER) or \
+            parent.getRole() == pyatspi.ROLE_COMBO_BOX:
+        continue
+    stops.setdefault((hash(parent), kind(o), o.name), []).append(o)
+    # A button (a label that takes Enter among them) is pressed by a reader.
+    if o.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        action = o.queryAction()
+        if "Press" not in [action.getName(i) for i in range(action.nActions)]:
+            unpressable.append(o.name)
+shared = ["%s %r (%d in %r)" % (k, name, len(found), found[0].parent.name)
+          for (_, k, name), found in stops.items() if len(found) > 1 and name.strip()]
+if shared:
+    failures.append("one name for several stops of a panel: " + ", ".join(shared[:20]))
+if unpressable:
+    failures.append("buttons without a press action: " + ", ".join(unpressable[:20]))
+
+# A pick list: named by its caption, never by its value; its first child the list it opens,
+# named after it; its value the text of its entry child (what Qt's bridge gives a reader as the
+# value); it says whether its list is open; the arrow keys step to the list's next item, and the
+# name stays.
+def value_of(combo):
+    entry = next((c for c in combo if c is not None and c.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)), None)
+    return None if entry is None else entry.queryText().getText(0, -1)
+
+
+combos = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_COMBO_BOX and o.getState().contains(pyatspi.STATE_SHOWING)]
+if len(combos) < 20:
+    failures.append("pick lists on the bus: %d" % len(combos))
+for combo in combos:
+    value = value_of(combo)
+    first = combo.getChildAtIndex(0) if combo.childCount else None
+    if not combo.name.strip() or value is None:
+        failures.append("pick list %r: value %r" % (combo.name, value))
+    if first is None or first.getRole() != pyatspi.ROLE_LIST or first.name != combo.name + "の一覧":
+        failures.append("pick list %r: first child %r" % (combo.name, first and (first.getRoleName(), first.name)))
+combo = next((c for c in combos if c.childCount and c[0].childCount >= 2), None)
+if combo is None:
+    failures.append("no pick list with two items")
+else:
+    name = combo.name
+    action = combo.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if not combo.getState().contains(pyatspi.STATE_COLLAPSED) or "ShowMenu" not in names:
+        failures.append("pick list %r: states %s, actions %s" % (name, combo.getState().getStates(), names))
+    else:
+        # Opened (its list is filled as it opens), then closed again.
+        focus_window("VelmoraMaker$")
+        action.doAction(names.index("ShowMenu"))
+        pump(1)
+        if not combo.getState().contains(pyatspi.STATE_EXPANDED):
+            failures.append("pick list %r: not expanded when open" % name)
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        pump(0.5)
+        if not combo.getState().contains(pyatspi.STATE_COLLAPSED):
+            failures.append("pick list %r: not collapsed when closed" % name)
+    items = [combo[0].getChildAtIndex(i).name for i in range(combo[0].childCount)]
+    value = value_of(combo)
+    at = items.index(value) if value in items else -1
+    step, expected = ("Up", items[at - 1]) if at == len(items) - 1 else ("Down", items[at + 1])
+    combo.queryComponent().grabFocus()
+    pump(0.5)
+    key(step, "VelmoraMaker$")
+    pump(1)
+    if value_of(combo) != expected or combo.name != name:
+        failures.append("pick list %r: %s from %r gave %r named %r, the item there is %r (items %s)"
+                        % (name, step, value, value_of(combo), combo.name, expected, items))
+
 grids = [n for n in tables if n.endswith("の表")]
 if len(grids) < 14:
     failures.append("grids with cells: %d of 14 (%s)" % (len(grids), ", ".join(sorted(grids))))
@@ -173,6 +256,22 @@ else:
         second = diagram.description
         if not first.startswith("駅 ") or first == second and "駅 1/1" not in first:
             failures.append("the diagram's stations are not read: %r then %r" % (first, second))
+
+# The Viewer: every control Tab reaches in it is named, its scroll area too.
+viewer_button = next((o for o in walk(main) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "Viewer"), None)
+if viewer_button is None:
+    failures.append("no button Viewer")
+else:
+    viewer_button.queryAction().doAction(0)
+    pump(2)
+    viewer = next((w for w in app if w is not None and w.name == "Viewer"), None)
+    if viewer is None:
+        failures.append("the Viewer is not on the accessibility bus")
+    else:
+        focusable = [o for o in walk(viewer) if o.getState().contains(pyatspi.STATE_FOCUSABLE)]
+        unnamed = ["%s in %r" % (o.getRoleName(), o.parent.name if o.parent else "") for o in focusable if not o.name.strip()]
+        if unnamed or len(focusable) < 5:
+            failures.append("Viewer: %d stops, unnamed: %s" % (len(focusable), ", ".join(unnamed)))
 
 for f in failures:
     print("FAIL:", f)

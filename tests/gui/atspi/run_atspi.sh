@@ -15,10 +15,13 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$sample" "$work/install" >/dev/null || exit 1
-exec dbus-run-session -- bash -c '
+dbus-run-session -- bash -c '
   set -u
   launcher=$1 editor=$2 work=$3 here=$4
   for n in $(seq 140 160); do [ -e /tmp/.X11-unix/X$n ] || { display=:$n; break; }; done
+  # The accessibility bus in a folder of its own: without one it is ~/.cache/at-spi/bus, which
+  # another session started meanwhile takes over or removes.
+  export XDG_RUNTIME_DIR=$work/runtime; mkdir -m 700 "$XDG_RUNTIME_DIR"
   Xvfb "$display" -screen 0 1366x768x24 >/dev/null 2>&1 & xvfb=$!
   "$launcher" --launch-immediately >/dev/null 2>&1 & bus=$!
   sleep 1
@@ -29,3 +32,4 @@ exec dbus-run-session -- bash -c '
   timeout 120 /usr/bin/python3 "$here/check_atspi.py"; rc=$?
   kill $app $bus $xvfb 2>/dev/null; wait 2>/dev/null
   exit $rc' _ "$launcher" "$editor" "$work" "$here"
+exit $?
