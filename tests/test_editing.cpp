@@ -8,6 +8,7 @@
 #include "editor/files/file_controller.h"
 #include "routefile/route_check.h"
 #include "routefile/route_file.h"
+#include "routefile/value_rules.h"
 #include "runner/script_runner.h"
 #include "sample/sample_install.h"
 
@@ -106,6 +107,13 @@ class EditingTest : public QObject {
     void sectionColumnsFollowRouteRows();
     void pasteRefusedWhereverTheTextStands_data();
     void pasteRefusedWhereverTheTextStands();
+    void clipboardTextEdges_data();
+    void clipboardTextEdges();
+    void wholeNumberTexts_data();
+    void wholeNumberTexts();
+    void pasteAtTheTextLimit();
+    void shiftArrowsReachEveryEdge_data();
+    void shiftArrowsReachEveryEdge();
 };
 
 void EditingTest::clipboardTexts_data() {
@@ -417,6 +425,96 @@ void EditingTest::pasteRefusedWhereverTheTextStands() {
             expected += u"%1(%2,%3): \"前\"\n"_s.arg(grid).arg(r).arg(c);
         }
     QCOMPARE(ScriptRunner::runToString(QString(), script), expected);
+}
+
+// Texts at the clipboard's edges: a tab at the very end is one more, empty, cell; a line break
+// inside a cell (a lone CR too) is quoted when copied, so that it reads back as one cell.
+void EditingTest::clipboardTextEdges_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CellBlock>("block");
+    QTest::addColumn<bool>("copiedSo"); // whether a copy of the block writes exactly the text
+    QTest::newRow("a tab at the very end") << u"a\t"_s << CellBlock{{u"a"_s, QString()}} << false;
+    QTest::newRow("two cells and a tab at the end") << u"東\tｶﾅ\t"_s << CellBlock{{u"東"_s, u"ｶﾅ"_s, QString()}} << false;
+    QTest::newRow("a lone CR inside a cell") << u"\"x\ry\"\tz\r\n"_s << CellBlock{{u"x\ry"_s, u"z"_s}} << true;
+    QTest::newRow("a lone LF inside a cell") << u"\"上\n下\"\r\n"_s << CellBlock{{u"上\n下"_s}} << true;
+}
+
+void EditingTest::clipboardTextEdges() {
+    QFETCH(QString, text);
+    QFETCH(CellBlock, block);
+    QFETCH(bool, copiedSo);
+    QCOMPARE(fromTabSeparated(text), block);
+    QCOMPARE(fromTabSeparated(toTabSeparated(block)), block);
+    if (copiedSo) QCOMPARE(toTabSeparated(block), text);
+}
+
+// What a number column takes from a pasted text: digits in groups of three with separators are
+// that number, up to the 32-bit limits and not one past them; other groupings are refused.
+void EditingTest::wholeNumberTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // "-" for a refusal
+    QTest::newRow("largest with separators") << u"2,147,483,647"_s << u"2147483647"_s;
+    QTest::newRow("one past the largest") << u"2,147,483,648"_s << u"-"_s;
+    QTest::newRow("smallest with separators") << u"-2,147,483,648"_s << u"-2147483648"_s;
+    QTest::newRow("one below the smallest") << u"-2,147,483,649"_s << u"-"_s;
+    QTest::newRow("largest as digits") << u"2147483647"_s << u"2147483647"_s;
+    QTest::newRow("a group of two") << u"1,00"_s << u"-"_s;
+    QTest::newRow("groups of two, then three") << u"12,34,567"_s << u"-"_s;
+    QTest::newRow("a group of four") << u"1,0000"_s << u"-"_s;
+    QTest::newRow("groups of three") << u"1,234"_s << u"1234"_s;
+    QTest::newRow("a whole number with a point") << u"12.0"_s << u"12.0"_s;
+}
+
+void EditingTest::wholeNumberTexts() {
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    const std::optional<QString> got = wholeCellText(text);
+    QCOMPARE(got.value_or(u"-"_s), stored);
+}
+
+// A cell holds 4096 characters: a paste of exactly that many is written, one more is refused and
+// writes nothing.
+void EditingTest::pasteAtTheTextLimit() {
+    const QString full(4096, u'あ');
+    const QString over(4097, u'あ');
+    const QString script = u"click MSFlexGrid5 1 7\nclipboard \"%1\"\npaste\nprint MSFlexGrid5 1 7\n"
+                           u"click MSFlexGrid5 2 7\nclipboard \"%2\"\npaste\nprint MSFlexGrid5 2 7\n"_s.arg(full, over);
+    QCOMPARE(ScriptRunner::runToString(QString(), script),
+             u"MSFlexGrid5(1,7): \"%1\"\n"_s.arg(full) +
+                 u"MSG ERROR exclamation 路線データ入力 ID 1 の「駅名」に貼り付ける文字列が長すぎます（4097 文字）。1 つのセルには 4096 文字まで入れられます\n"
+                 u"MSFlexGrid5(2,7): \"\"\n"_s);
+}
+
+// Shift+arrows move the range's far corner up to every edge of the table and no further.
+void EditingTest::shiftArrowsReachEveryEdge_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QPoint>("step"); // columns, rows: past the table's edge
+    QTest::newRow("station, down past the last row") << u"MSFlexGrid3"_s << QPoint(0, 100);
+    QTest::newRow("station, right past the last column") << u"MSFlexGrid3"_s << QPoint(100, 0);
+    QTest::newRow("route data, down and right") << u"MSFlexGrid5"_s << QPoint(100, 100);
+    QTest::newRow("oncoming 9, down and right") << u"MSFlexGrid1(8)"_s << QPoint(100, 100);
+    QTest::newRow("oncoming 9, up and left") << u"MSFlexGrid1(8)"_s << QPoint(-100, -100);
+}
+
+void EditingTest::shiftArrowsReachEveryEdge() {
+    QFETCH(QString, grid);
+    QFETCH(QPoint, step);
+    StartedEditor started;
+    Editor& ed = started.editor();
+    GridControl& g = ed.grid(grid);
+    const Table& t = g.table();
+    const int lastRow = t.rows() - 1, lastCol = t.cols() - 1;
+    g.click(lastRow - 1, 2);
+    // One key at a time, as the keys do.
+    for (int i = 0; i < qAbs(step.y()); ++i)
+        ed.editing().extendBy(g, step.y() > 0 ? 1 : -1, 0);
+    for (int i = 0; i < qAbs(step.x()); ++i)
+        ed.editing().extendBy(g, 0, step.x() > 0 ? 1 : -1);
+    const CellRange r = ed.editing().range(g);
+    QCOMPARE(r.bottom, step.y() > 0 ? lastRow : lastRow - 1);
+    QCOMPARE(r.top, step.y() < 0 ? 1 : lastRow - 1);
+    QCOMPARE(r.right, step.x() > 0 ? lastCol : 2);
+    QCOMPARE(r.left, step.x() < 0 ? 1 : 2);
 }
 
 QTEST_GUILESS_MAIN(EditingTest)

@@ -521,6 +521,52 @@ private slots:
         QVERIFY(composed > 0 && refused > 0);
     }
 
+    // Every oncoming table, the last too: its rows moved are one line, the JSON form numbers it from
+    // 1, and a route-data row deleted on one side while the other changed its section value in that
+    // table is a conflict, never a value lost without a word.
+    void everyOncomingTableInDiffAndMerge_data() {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("caption");
+        const QStringList captions = {u"対向車1"_s, u"併走車1"_s, u"対向車2"_s, u"併走車2"_s, u"本線対向車"_s,
+                                      u"対向車3"_s, u"併走車3"_s, u"退避車(単線用)"_s, u"追越車"_s};
+        for (int k = 0; k < captions.size(); ++k)
+            QTest::newRow(qPrintable(u"O%1 %2"_s.arg(k).arg(captions[k]))) << k << captions[k];
+    }
+    void everyOncomingTableInDiffAndMerge() {
+        QFETCH(int, k);
+        QFETCH(QString, caption);
+        const QString o = u"O%1"_s.arg(k);
+        RouteDocument base = fixture();
+        // Two trains, and a section value of route-data row 3 (ID 2, 終着駅) in column 11.
+        edit(base, {o + u" 1 1=甲"_s, o + u" 2 1=乙"_s, o + u" 1 11=5"_s});
+        RouteDocument moved = base;
+        edit(moved, {u"~"_s + o + u" 1 2"_s});
+        const RouteDiff d = diffRoutes(base, moved);
+        QCOMPARE(lines(d), QStringList{u"対向併走車「%1」ID 1 → ID 2: 行を移動"_s.arg(caption)});
+        const QJsonObject line =
+            QJsonDocument::fromJson(diffJson(d)).object()[u"changes"_s].toArray().at(0).toObject();
+        QCOMPARE(line[u"kind"_s].toString(), u"moved"_s);
+        QCOMPARE(line[u"oncoming"_s].toInt(), k + 1);
+        QCOMPARE(line[u"fromId"_s].toInt(), 1);
+        QCOMPARE(line[u"toId"_s].toInt(), 2);
+
+        RouteDocument ours = base, theirs = base;
+        edit(ours, {u"-R 3"_s});
+        edit(theirs, {o + u" 1 11=6"_s});
+        const QString conflict = u"路線データ入力 ID 2: 元 （空）、ours 行を削除（または挿入で押し出し）、theirs 行を変更"_s;
+        for (const bool swapped : {false, true}) {
+            const MergeResult m = swapped ? mergeRoutes(base, theirs, ours) : mergeRoutes(base, ours, theirs);
+            QStringList got;
+            for (const MergeConflict& c : m.conflicts)
+                got << c.text();
+            QString want = conflict;
+            if (swapped) want.replace(u"ours 行を削除（または挿入で押し出し）、theirs 行を変更"_s,
+                                      u"ours 行を変更、theirs 行を削除（または挿入で押し出し）"_s);
+            QCOMPARE(got, QStringList{want});
+            QVERIFY(!m.written());
+        }
+    }
+
     // Dumps are routes too: a dump and the file it was made from have no difference.
     void dumpAndFileAlike() {
         const RouteDocument doc = fixture();

@@ -179,6 +179,31 @@ private slots:
         QVERIFY(git({u"status"_s, u"--porcelain"_s}).out.contains(u"UU route.csv"_s));
     }
 
+    // A .gitattributes the user already has keeps its lines; the route line goes on a line of its
+    // own (also after a last line without its line end), and once only.
+    void gitSetupKeepsTheUsersAttributes_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString line = u"*.csv diff=velmora-route merge=velmora-route\n"_s;
+        QTest::newRow("last line without its end") << u"*.bmp binary"_s << u"*.bmp binary\n"_s + line;
+        QTest::newRow("last line ended") << u"*.bmp binary\n*.wav binary\n"_s << u"*.bmp binary\n*.wav binary\n"_s + line;
+        QTest::newRow("the line already there") << u"*.bmp binary\n"_s + line + u"*.wav binary"_s
+                                                << u"*.bmp binary\n"_s + line + u"*.wav binary"_s;
+    }
+    void gitSetupKeepsTheUsersAttributes() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        if (run(u"git"_s, {u"--version"_s}).exitCode != 0) QSKIP("git is not installed");
+        QTemporaryDir home, repo;
+        QCOMPARE(run(u"git"_s, {u"init"_s, u"-q"_s}, repo.path(), home.path()).exitCode, 0);
+        const QString attributes = repo.filePath(u".gitattributes"_s);
+        QVERIFY(test::touch(attributes, before.toUtf8()));
+        const Run setup = run(QStringLiteral(VELMORA_TOOLS_DIR "/velmora-route"), {u"git-setup"_s, repo.path()}, {}, home.path());
+        QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
+        QCOMPARE(QString::fromUtf8(test::readAll(attributes)), after);
+        QCOMPARE(setup.out.contains(u"(already there)"_s), before == after);
+    }
+
 private:
     QTemporaryDir dir_;
     QString path(const QString& name) const { return dir_.filePath(name); }

@@ -22,7 +22,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolTip>
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -99,10 +98,9 @@ void DiagramView::setStation(int index) {
     update();
     const QString text = describeStation(model_.diagram(), index);
     if (text.isEmpty()) return;
+    // Qt tells a reader of the new description itself: one event a step, never two.
     setAccessibleDescription(text);
     emit hoverText(text);
-    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 void DiagramView::diagramChanged() {

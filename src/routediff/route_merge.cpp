@@ -12,14 +12,6 @@ namespace {
 
 QString shown(const QString& text) { return text.isEmpty() ? u"（空）"_s : text; }
 
-bool sameRow(const Table& x, const Table& y, TableKind kind, int row) {
-    for (int c = 1; c < x.cols(); ++c)
-        if (x.cell(row, c) != y.cell(row, c) &&
-            fileCellValue(kind, c, x.cell(row, c)) != fileCellValue(kind, c, y.cell(row, c)))
-            return false;
-    return true;
-}
-
 QString sectionPlace(const TableUnit& unit) {
     return unit.kind == TableKind::Oncoming ? u"対向併走車「%1」"_s.arg(oncomingCaption(unit.oncoming))
                                             : routeSectionName(unit.kind);

@@ -524,6 +524,96 @@ class ScreenReaderTest : public QObject {
         QCOMPARE(ed.focus(), u"Text8"_s);
     }
 
+    // Tab and Shift+Tab into a grid alike tell the table and then its current cell; each move, also
+    // into and out of the frozen columns, is told once by the view that draws the new cell.
+    void everyWayIntoAGridIsHeard_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason);
+    }
+    void everyWayIntoAGridIsHeard() {
+        QFETCH(int, reason);
+        if (!QAccessible::isActive()) QSKIP("accessibility is not active on this platform: focus events are not sent");
+        test::DialogAnswerer answers;
+        Table& t = win_->editor().document().routeData;
+        GridView* g = win_->grid(u"MSFlexGrid5"_s);
+        t.setCurrent(3, 12);
+        win_->widget(u"Text1(0)"_s)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        heard().clear();
+        g->scrollView()->setFocus(Qt::FocusReason(reason));
+        QCoreApplication::processEvents();
+        QString wrong;
+        QList<Heard> focus = focusHeard(&wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(focus.size() >= 2, qPrintable(u"%1 focus events"_s.arg(focus.size())));
+        QAccessibleTableCellInterface* cell = cellOf(focus.last());
+        QVERIFY(cell);
+        QCOMPARE(cell->rowIndex(), 2);
+        QCOMPARE(cell->columnIndex(), 12);
+        QCOMPARE(focus.last().object, g->scrollView());
+        // Home goes to the frozen ID column, End back to the last scrolling column.
+        for (const auto& [key, col] : {std::pair{Qt::Key_Home, 0}, std::pair{Qt::Key_Right, 1}, std::pair{Qt::Key_End, t.cols() - 1}}) {
+            heard().clear();
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(t.col(), col);
+            focus = focusHeard(&wrong);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            QCOMPARE(focus.size(), 1);
+            QCOMPARE(focus.first().object, !g->frozenView()->isColumnHidden(col)
+                                               ? static_cast<QObject*>(g->frozenView())
+                                               : static_cast<QObject*>(g->scrollView()));
+            cell = cellOf(focus.first());
+            QVERIFY(cell);
+            QCOMPARE(cell->columnIndex(), col);
+        }
+    }
+
+    // Each step of the keys along the diagram tells the reader its new description once.
+    void diagramStepsAreHeard() {
+        if (!QAccessible::isActive()) QSKIP("accessibility is not active on this platform: events are not sent");
+        Table& t = win_->editor().document().routeData;
+        t.setCell(1, 7, u"甲駅"_s);
+        t.setCell(2, 7, u"乙駅"_s);
+        t.setCell(2, 8, u"800"_s);
+        t.setCell(3, 7, u"丙駅"_s);
+        t.setCell(3, 8, u"1200"_s);
+        overview_->showDiagram();
+        QWidget* window = overview_->diagramWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* view = window->findChild<DiagramView*>(u"picDiagram"_s);
+        view->setFocus(Qt::TabFocusReason);
+        for (const QString& station : {u"乙駅"_s, u"丙駅"_s}) {
+            heard().clear();
+            QTest::keyClick(view, Qt::Key_Right);
+            QStringList told;
+            for (const Heard& h : heard())
+                if (h.type == QAccessible::DescriptionChanged && h.object == view)
+                    told << QAccessible::queryAccessibleInterface(view)->text(QAccessible::Description);
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].contains(station), qPrintable(told[0]));
+        }
+    }
+
+    // A combo box typed into answers a reader both ways: its child i has index i, the text is
+    // the second child, and while it has the keys it is the focused child.
+    void comboChildrenAnswerBothWays() {
+        int editable = 0;
+        for (ComboBoxWidget* combo : win_->findChildren<ComboBoxWidget*>()) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+            QVERIFY(a);
+            for (int i = 0; i < a->childCount(); ++i)
+                QCOMPARE(a->indexOfChild(a->child(i)), i);
+            if (!combo->isEditable()) continue;
+            ++editable;
+            QCOMPARE(a->childCount(), 2);
+            QCOMPARE(a->child(0)->object(), combo->view());
+            QCOMPARE(a->child(1)->object(), combo->lineEdit());
+            QCOMPARE(a->indexOfChild(QAccessible::queryAccessibleInterface(combo->lineEdit())), 1);
+        }
+        QVERIFY(editable > 0);
+    }
+
   private:
     QTemporaryDir dir_;
     QString root_;
