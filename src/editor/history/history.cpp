@@ -305,7 +305,7 @@ void History::finish() {
     emit idle();
 }
 
-void History::shareHeldCells(int table, Table& live) const {
+void History::shareHeldCells(int table, Table& live) {
     // The same cells again (a route loaded again, "All Clear" after a load and its undo): the
     // copy the history already holds is taken, so that each further step of the kind costs the
     // history no memory for its cells. The latest steps only: that is where an equal table is.
@@ -317,6 +317,12 @@ void History::shareHeldCells(int table, Table& live) const {
                 continue;
             for (const Table* t : {&c.after, &c.before})
                 if (t->sameCells(live)) {
+                    // The route a load marked as the file's takes the same copy: the fresh one is
+                    // freed, and comparing the route with it stays a comparison of pointers.
+                    const QString* fresh = live.rowCells(0);
+                    for (RouteDocument& saved : saved_)
+                        if (Table& s = tableAt(saved, table); s.rows() > 0 && s.rowCells(0) == fresh)
+                            s.shareCells(*t);
                     live.shareCells(*t);
                     return;
                 }

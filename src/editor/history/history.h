@@ -146,7 +146,7 @@ private:
     void close(const void* token);
     void finish();
     void updateModified();
-    void shareHeldCells(int table, Table& live) const;
+    void shareHeldCells(int table, Table& live);
 
     EditorState& ed_;
     QUndoStack stack_;
