@@ -460,6 +460,7 @@ int loadSave(const QString& root, const QString& work) {
            bestStore = 1e9;
     double bestCheckAgain = 1e9;
     long checkFaults = 1L << 30;
+    long loadFaults = 1L << 30;
     double firstLoad = 0; // the folders read and every text of the grids measured for the first time
     qsizetype problems = 0;
     const QString saved = work + u"/saved-route.csv"_s;
@@ -495,8 +496,10 @@ int loadSave(const QString& root, const QString& work) {
 
         answerDialogs(window, path);
         int before = watch.paints;
+        const long loadFaultsBefore = minorFaults();
         t.start();
         ed.button(u"Command1"_s).click();
+        loadFaults = std::min(loadFaults, minorFaults() - loadFaultsBefore);
         bestLoadHandler = std::min(bestLoadHandler, seconds(t));
         settle(watch, before);
         bestLoad = std::min(bestLoad, seconds(t));
@@ -544,8 +547,9 @@ int loadSave(const QString& root, const QString& work) {
         qlonglong(written.bytes.size()), bestRead * 1e3, bestWrite * 1e3, bestStore * 1e3,
         bestLoadHandler * 1e3, bestSaveHandler * 1e3);
     std::printf("INFO load: the first of the process %.3f ms (which also builds the canvas below the first "
-                "screen, lists the folders and measures every grid text afresh)\n",
-                firstLoad * 1e3);
+                "screen, lists the folders and measures every grid text afresh); the fewest page faults of a "
+                "load's handler %ld\n",
+                firstLoad * 1e3, loadFaults);
     std::printf("INFO check: %lld problems in %.3f ms (page faults: %ld); without the install folder's files "
                 "%.3f ms; with them again right after %.3f ms\n",
                 qlonglong(problems), bestCheck * 1e3, checkFaults, bestCheckNoFiles * 1e3, bestCheckAgain * 1e3);

@@ -110,6 +110,52 @@ class TestHistory : public QObject {
         QCOMPARE(test::readAll(t.filePath(u"redone.csv"_s)), after);
     }
 
+    // A load of a whole route and "All Clear" change most cells of their tables (each kept whole by
+    // its step, and a table equal to one an earlier step holds shared with it): every undo and redo
+    // gives back the saved bytes, also after the same route is loaded again and cleared again, which
+    // writes into cells shared with the steps before.
+    void wholeTableStepsGiveBackTheRoute() {
+        QTemporaryDir t;
+        RouteDocument doc = RouteDocument::blank();
+        int n = 0;
+        for (const RouteFileSlot& slot : routeFileSlots()) {
+            ++n;
+            QString value = u"2"_s;
+            if (slot.type == RouteFieldType::Text) value = u"駅名%1ｴｷ"_s.arg(n);
+            if (slot.type == RouteFieldType::Whole) value = QString::number(n % 2000);
+            if (slot.type == RouteFieldType::Real) value = u"1.5"_s;
+            if (slot.kind == RouteSlotKind::Basic) doc.basic[slot.basicField] = value;
+            if (slot.kind == RouteSlotKind::RunningSound) doc.runningSound[slot.oncoming] = value;
+            if (slot.kind == RouteSlotKind::Cell) doc.table(slot.table, slot.oncoming).setCell(slot.row, slot.col, value);
+        }
+        doc.basic[RouteFolder] = u"東線"_s;
+        doc.basic[TrainFolder] = u"113系"_s;
+        const WriteResult full = writeRouteFile(doc);
+        QVERIFY(!full.error);
+        QVERIFY(!saveRouteFileBytes(full.bytes, t.filePath(u"full.csv"_s)));
+
+        auto save = [&](const QString& name) { return u"file \"%1/%2.csv\"\nclick Command2\n"_s.arg(t.path(), name); };
+        const QString load = u"file \"%1\"\nclick Command1\n"_s.arg(t.filePath(u"full.csv"_s));
+        const QStringList steps = {load, u"click AllClear(4)\n"_s, load, u"click AllClear(4)\n"_s};
+        QString script = save(u"s0"_s);
+        for (int i = 0; i < steps.size(); ++i) script += steps[i] + save(u"s%1"_s.arg(i + 1));
+        for (int i = steps.size(); i > 0; --i) script += u"undo\n"_s + save(u"undone%1"_s.arg(i - 1));
+        for (int i = 0; i < steps.size(); ++i) script += u"redo\n"_s + save(u"redone%1"_s.arg(i + 1));
+        int rc = -1;
+        const QString out = ScriptRunner::runToString(root_, script, &rc);
+        QVERIFY2(rc == 0, qPrintable(out.right(400)));
+
+        auto bytes = [&](const QString& name) { return test::readAll(t.filePath(name + u".csv"_s)); };
+        QCOMPARE(bytes(u"s1"_s), full.bytes);
+        QCOMPARE(bytes(u"s3"_s), full.bytes);
+        QVERIFY(bytes(u"s2"_s) != full.bytes);
+        QCOMPARE(bytes(u"s4"_s), bytes(u"s2"_s));
+        for (int i = 0; i < steps.size(); ++i) {
+            QCOMPARE(bytes(u"undone%1"_s.arg(i)), bytes(u"s%1"_s.arg(i)));
+            QCOMPARE(bytes(u"redone%1"_s.arg(i + 1)), bytes(u"s%1"_s.arg(i + 1)));
+        }
+    }
+
     // The recovery file holds any text, and the file name; a foreign or broken one is refused.
     void recoveryFileRoundTrip() {
         RouteDocument doc = RouteDocument::blank();

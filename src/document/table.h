@@ -73,6 +73,12 @@ public:
     TableListener* listener() const { return listener_; }
 
     bool sameCells(const Table& other) const { return rows_ == other.rows_ && cols_ == other.cols_ && cells_ == other.cells_; }
+    // Takes the cells of a table whose cells are the same (sameCells) as a shared copy, so that
+    // one of the two equal copies can be freed; nothing a view shows changes.
+    void shareCells(const Table& same) {
+        Q_ASSERT(sameCells(same));
+        cells_ = same.cells_;
+    }
     // Calls f(row, col) for each cell whose text differs from the same cell of other (same shape).
     // Cells still shared with other are passed over without reading their text.
     template <typename F> void forEachDifference(const Table& other, F f) const {

@@ -242,7 +242,8 @@ MergeResult mergeRoutes(const RouteDocument& base, const RouteDocument& ours, co
     if (result.written()) {
         auto errors = [](const RouteDocument& d) {
             QList<RouteProblem> list;
-            for (const RouteProblem& p : checkRoute(d))
+            const QList<RouteProblem> all = checkRoute(d); // read only: shared with the check
+            for (const RouteProblem& p : all)
                 if (p.severity == CheckSeverity::Error) list.append(p);
             return list;
         };

@@ -78,7 +78,8 @@ struct RouteCheckOptions {
 };
 
 // Every problem of a route, in file order (line, field), the problems of one field in the order of
-// the checks. The document is one read by readRouteFile (or held by the editor).
+// the checks. The document is one read by readRouteFile (or held by the editor). The list shares
+// memory the thread keeps for its next checks: read it through const access (a write copies it).
 } // namespace velmora
 
 // A problem's strings move with it: the lists of a full route grow without copying them.

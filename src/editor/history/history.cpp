@@ -43,6 +43,7 @@ public:
         : history_(history), step_(std::move(step)), mergeId_(mergeId) {}
 
     int id() const override { return mergeId_; }
+    const History::Step& step() const { return step_; }
     void undo() override { history_.apply(step_, true); }
     void redo() override {
         // Pushing the step runs redo once; the action has already done its work.
@@ -53,6 +54,7 @@ public:
     // Typing into one box: the first keystroke's before, the last one's after.
     bool mergeWith(const QUndoCommand* other) override {
         const History::Step& o = static_cast<const StepCommand*>(other)->step_;
+        Q_ASSERT(step_.tables.isEmpty() && o.tables.isEmpty());
         mergeChanges(step_.cells, o.cells, [](const History::CellChange& c) {
             return (int(c.table) << 16) | (int(c.row) << 8) | int(c.col);
         });
@@ -233,10 +235,27 @@ void History::finish() {
         const Table& was = before_.tables[i];
         step.currentBefore[i] = QPoint(was.col(), was.row());
         step.currentAfter[i] = QPoint(now.col(), now.row());
+        int changed = 0;
+        bool dataChanged = false;
+        now.forEachDifference(was, [&](int r, int) {
+            ++changed;
+            // Headers follow the route (the station names): they alone are no change.
+            dataChanged = dataChanged || r > 0;
+        });
+        if (changed == 0)
+            continue;
+        routeChanged = routeChanged || dataChanged;
+        // A change per cell costs about 56 bytes a cell besides the texts, and a load keeps one
+        // for every cell of the route: past half the table, the two tables are kept instead.
+        // Typing keeps its cells, so that its steps still merge cell by cell.
+        if (!typing_ && changed * 2 > now.rows() * now.cols()) {
+            Table& live = tableAt(doc, i);
+            shareHeldCells(i, live);
+            step.tables.append({quint8(i), was, live});
+            continue;
+        }
         now.forEachDifference(was, [&](int r, int c) {
             step.cells.append({quint8(i), quint8(r), quint8(c), was.cell(r, c), now.cell(r, c)});
-            // Headers follow the route (the station names): they alone are no change.
-            routeChanged = routeChanged || r > 0;
         });
     }
     const Snapshot& old = before_;
@@ -284,6 +303,31 @@ void History::finish() {
         emit this->routeChanged();
     }
     emit idle();
+}
+
+void History::shareHeldCells(int table, Table& live) {
+    // The same cells again (a route loaded again, "All Clear" after a load and its undo): the
+    // copy the history already holds is taken, so that each further step of the kind costs the
+    // history no memory for its cells. The latest steps only: that is where an equal table is.
+    constexpr int kSearched = 16;
+    for (int k = stack_.index() - 1; k >= 0 && k >= stack_.index() - kSearched; --k) {
+        const Step& held = static_cast<const StepCommand*>(stack_.command(k))->step();
+        for (const TableChange& c : held.tables) {
+            if (c.table != table)
+                continue;
+            for (const Table* t : {&c.after, &c.before})
+                if (t->sameCells(live)) {
+                    // The route a load marked as the file's takes the same copy: the fresh one is
+                    // freed, and comparing the route with it stays a comparison of pointers.
+                    const QString* fresh = live.rowCells(0);
+                    for (RouteDocument& saved : saved_)
+                        if (Table& s = tableAt(saved, table); s.rows() > 0 && s.rowCells(0) == fresh)
+                            s.shareCells(*t);
+                    live.shareCells(*t);
+                    return;
+                }
+        }
+    }
 }
 
 void History::takeFileBefore() {
@@ -349,6 +393,17 @@ void History::apply(const Step& step, bool undo) {
         setTextQuietly(t.control, pick(t.before, t.after));
 
     std::array<bool, kTables> touched{};
+    for (const TableChange& c : step.tables) {
+        Table& t = tableAt(doc, c.table);
+        t.beginBatch();
+        touched[c.table] = true;
+        // Every cell, the header row and the ID column included, as the step's side holds it:
+        // shared with that copy, so that nothing is copied.
+        const Table& to = pick(c.before, c.after);
+        for (int r = 0; r < t.rows(); ++r)
+            for (int col = 0; col < t.cols(); ++col)
+                t.setCell(r, col, to.cell(r, col));
+    }
     for (const CellChange& c : step.cells) {
         Table& t = tableAt(doc, c.table);
         if (!touched[c.table])

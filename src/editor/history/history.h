@@ -80,6 +80,14 @@ public:
         QString before;
         QString after;
     };
+    // A table most of whose cells an action changed (a load, an "All Clear", a paste of the whole
+    // table): both states kept as shared copies of the table, which take no memory of their own
+    // while the route or another step holds the same cells, instead of a change per cell.
+    struct TableChange {
+        quint8 table;
+        Table before;
+        Table after;
+    };
     struct TextChange {
         int control; // index into the text controls
         QString before;
@@ -97,6 +105,7 @@ public:
     };
     struct Step {
         QVector<CellChange> cells;
+        QVector<TableChange> tables; // never merged: only typing steps merge, and they keep cells
         QVector<TextChange> texts;
         QVector<ListChange> lists;
         QVector<ComboChange> combos;
@@ -137,6 +146,7 @@ private:
     void close(const void* token);
     void finish();
     void updateModified();
+    void shareHeldCells(int table, Table& live);
 
     EditorState& ed_;
     QUndoStack stack_;
