@@ -31,7 +31,12 @@ class OwnClipboard : public TextClipboard {
 
 class SystemClipboard : public TextClipboard {
   public:
-    QString text() const override { return QGuiApplication::clipboard()->text(); }
+    QString text() const override {
+        // A program that offers its cells only as an HTML table is read from the table.
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data && !data->hasText() && data->hasHtml()) return toTabSeparated(fromHtmlTable(data->html()));
+        return QGuiApplication::clipboard()->text();
+    }
     void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
     void setTable(const QString& text, const QString& html) override {
         auto* data = new QMimeData;
