@@ -208,6 +208,8 @@ bool EditorState::keysToBox(const QString& box) {
     grid.table().setCurrent(cell->row, cell->col);
     ui_.showCell(grid.name(), cell->row, cell->col);
     keepKeysInSight(grid);
+    // The box in view but its row not (they do not fit the window together): the grid's keys.
+    if (focus_ == box && !ui_.rowInView(grid.name(), cell->row, cell->col).value_or(true)) setFocus(grid.name());
     return focus_ == box;
 }
 

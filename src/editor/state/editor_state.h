@@ -85,6 +85,7 @@ public:
     void statusMessage(const QString& text) override { ui_.statusMessage(text); }
     void showCell(const QString& grid, int row, int col) override { ui_.showCell(grid, row, col); }
     std::optional<bool> wholeInView(const QString& control) override { return ui_.wholeInView(control); }
+    std::optional<bool> rowInView(const QString& grid, int row, int col) override { return ui_.rowInView(grid, row, col); }
 
 private:
     struct Open {
