@@ -100,6 +100,8 @@ class EditingTest : public QObject {
     void clipboardTexts_data();
     void clipboardTexts();
     void copiedTextReadsBack();
+    void htmlTables_data();
+    void htmlTables();
     void fullTableRoundTrip();
     void referencesFollowRows_data();
     void referencesFollowRows();
@@ -155,6 +157,30 @@ void EditingTest::copiedTextReadsBack() {
     QString lf = text;
     lf.replace(u"ｶﾅ\r\n"_s, u"ｶﾅ\n"_s).replace(u"\t\r\n\"\"\""_s, u"\t\n\"\"\""_s);
     QCOMPARE(fromTabSeparated(lf), block);
+}
+
+// The HTML table form, as spreadsheets and web pages put it on the clipboard.
+void EditingTest::htmlTables_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<CellBlock>("block");
+    const CellBlock mixed{{u"東京"_s, u"a<b>&c"_s, QString()}, {u"l1\nl2"_s, u"ｶﾅ 纊"_s, u"1,234"_s}};
+    QTest::newRow("our own copy reads back") << toHtmlTable(mixed) << mixed;
+    QTest::newRow("Calc: attributes, sdval, colgroup, upper case, blanks between tags")
+        << u"<HTML><BODY><TABLE FRAME=VOID><COLGROUP WIDTH=85></COLGROUP>\n<TR>\n <TD ALIGN=right SDVAL=\"1234\">1,234</TD>\n"
+           u" <TD><FONT FACE=\"Noto\">東 &amp; 西</FONT></TD></TR>\n<TR><TD>&#26481;&#x897F;</TD><TD>&nbsp;</TD></TR></TABLE></BODY></HTML>"_s
+        << CellBlock{{u"1,234"_s, u"東 & 西"_s}, {u"東西"_s, QString()}};
+    QTest::newRow("Excel: th cells, unclosed td, br line break, ragged row")
+        << u"<table><tr><th>名</th><th>距離</th><th>x</th></tr><tr><td>駅1<br/>北口<td>500</tr></table>"_s
+        << CellBlock{{u"名"_s, u"距離"_s, u"x"_s}, {u"駅1\n北口"_s, u"500"_s, QString()}};
+    QTest::newRow("an unknown reference stays as written") << u"<table><tr><td>&bogus; &lt;&gt;</td></tr></table>"_s
+                                                          << CellBlock{{u"&bogus; <>"_s}};
+    QTest::newRow("no table") << u"<p>just text</p>"_s << CellBlock{};
+}
+
+void EditingTest::htmlTables() {
+    QFETCH(QString, html);
+    QFETCH(CellBlock, block);
+    QCOMPARE(fromHtmlTable(html), block);
 }
 
 void EditingTest::fullTableRoundTrip() {

@@ -113,6 +113,8 @@ class TestNavigation : public QObject {
         QuietUi ui;
         Editor ed(ui, root.path());
         ed.formLoad();
+        // The route data in view, where the labels stand.
+        ed.navigation().shortcutClick(6);
         QSignalSpy slid(&ed.navigation(), &NavigationController::panelsSlid);
         for (int j = 3; j <= 6; ++j)
             ed.label(Editor::element(u"Label2"_s, j)).click();

@@ -1,5 +1,7 @@
 #include "editing/tsv.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora {
@@ -106,6 +108,81 @@ QString toHtmlTable(const CellBlock& block) {
         html += u"</tr>"_s;
     }
     return html + u"</table></body></html>"_s;
+}
+
+namespace {
+
+// The text of a cell's markup: tags dropped (<br> a line break), runs of blanks one space and
+// none at either end, as a browser shows it, then the character references decoded.
+QString cellText(QString inner) {
+    static const QRegularExpression lineBreak(u"<br\\s*/?>"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(u"<[^>]*>"_s);
+    static const QRegularExpression blanks(u"[ \\t\\r\\n]+"_s);
+    inner.replace(lineBreak, u"\x01"_s);
+    inner.remove(tag);
+    inner.replace(u"&nbsp;"_s, u" "_s);
+    inner.replace(blanks, u" "_s);
+    inner = inner.trimmed();
+    inner.replace(u"\x01 "_s, u"\n"_s).replace(u" \x01"_s, u"\n"_s).replace(u'\x01', u'\n');
+    QString out;
+    out.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const qsizetype end = inner[i] == u'&' ? inner.indexOf(u';', i) : -1;
+        if (end < 0 || end - i > 10) {
+            out += inner[i];
+            continue;
+        }
+        const QString name = inner.mid(i + 1, end - i - 1);
+        char32_t code = 0;
+        bool ok = true;
+        if (name.startsWith(u"#x"_s, Qt::CaseInsensitive)) code = name.mid(2).toUInt(&ok, 16);
+        else if (name.startsWith(u'#')) code = name.mid(1).toUInt(&ok, 10);
+        else if (name == u"amp") code = u'&';
+        else if (name == u"lt") code = u'<';
+        else if (name == u"gt") code = u'>';
+        else if (name == u"quot") code = u'"';
+        else if (name == u"apos") code = u'\'';
+        else ok = false;
+        if (!ok || code == 0 || code > 0x10FFFF) {
+            out += inner[i]; // not a reference this reader knows: kept as written
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i = end;
+    }
+    return out;
+}
+
+} // namespace
+
+CellBlock fromHtmlTable(const QString& html) {
+    static const QRegularExpression table(u"<table\\b.*?</table\\s*>"_s,
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression row(u"<tr\\b.*?(?=<tr\\b|</table\\s*>|$)"_s,
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(u"<t[dh]\\b[^>]*>(.*?)(?=<t[dh]\\b|</tr\\s*>|$)"_s,
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cellEnd(u"</t[dh]\\s*>\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
+    CellBlock block;
+    const QRegularExpressionMatch t = table.match(html);
+    if (!t.hasMatch()) return block;
+    const QString body = t.captured(0);
+    qsizetype width = 0;
+    for (auto r = row.globalMatch(body); r.hasNext();) {
+        const QString rowText = r.next().captured(0);
+        QStringList cells;
+        for (auto c = cell.globalMatch(rowText); c.hasNext();) {
+            QString inner = c.next().captured(1);
+            inner.remove(cellEnd);
+            cells.append(cellText(inner));
+        }
+        width = std::max(width, cells.size());
+        block.append(cells);
+    }
+    for (QStringList& r : block)
+        while (r.size() < width)
+            r.append(QString());
+    return block;
 }
 
 } // namespace velmora

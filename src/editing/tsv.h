@@ -26,4 +26,10 @@ CellBlock fromTabSeparated(const QString& text);
 // reads it pastes the cells as cells, without its text import dialog.
 QString toHtmlTable(const CellBlock& block);
 
+// The block of the first HTML table in a text (what a spreadsheet or a web page puts on the
+// clipboard when it offers no plain text): each <tr> a row, each <td> or <th> a cell, its text
+// without the markup, <br> a line break, character references decoded, blanks as a browser shows
+// them. Rows are filled to a rectangle; no table gives an empty block.
+CellBlock fromHtmlTable(const QString& html);
+
 } // namespace velmora

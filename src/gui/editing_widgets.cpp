@@ -148,7 +148,7 @@ bool EditingWidgets::boxKey(QWidget* box, QKeyEvent* k) {
     if (!g) return false;
     // A block (a tab or a line break) is never one cell's text: it goes into the grid.
     if (k->matches(QKeySequence::Paste)) {
-        const QString text = QGuiApplication::clipboard()->text();
+        const QString text = e.clipboard().text();
         if (readied_ == box || text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r')) {
             e.paste();
             return true;

@@ -287,6 +287,9 @@ GridTableView* GridView::makeView() {
     v->verticalHeader()->setDefaultSectionSize(qRound(kRowHeight * zoom_));
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setHighlightSections(false);
+    // A header of its own is not clickable by default: a click on a column's header selects the
+    // column (the handler below), as in a spreadsheet.
+    v->horizontalHeader()->setSectionsClickable(true);
     v->horizontalHeader()->setMinimumSectionSize(1);
     static_cast<FixedHeightHeader*>(v->horizontalHeader())->setRowHeight(qRound(kGridHeaderPixels * zoom_));
     v->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -13,6 +13,7 @@
 #include "gui/help_windows.h"
 #include "gui/overview_widgets.h"
 #include "gui/saved_differences_window.h"
+#include "gui/table_model.h"
 #include "gui/owned_window.h"
 #include "gui/twips.h"
 #include "gui/viewer_window.h"
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -115,6 +117,7 @@ MainWindow::MainWindow(const QString& assetRoot, AssetRootSource source, QWidget
     ui_.onQuit = [this] { endProgram(); };
     ui_.onShowCell = [this](const QString& grid, int row, int col) { bringCellIntoView(grid, row, col); };
     ui_.onWholeInView = [this](const QString& name) { return wholeInView(binder_->widget(name)); };
+    ui_.onRowInView = [this](const QString& name, int row, int col) { return rowInView(name, row, col); };
     ui_.dialogFolder = [this] {
         return dialogStartFolder(editor_->currentFile(), lastDialogFolder(), editor_->paths().root());
     };
@@ -292,6 +295,19 @@ void MainWindow::bindNavigation() {
     for (int k = 0; k < 7; ++k)
         connect(&editor_->button(Editor::element(u"Command7"_s, k)), &Button::clicked, this, [this, k] {
             bringIntoView(widget(Editor::element(u"Label8"_s, k)));
+            // The title's reveal may scroll the place holding the keys out of the content area
+            // (a large zoom): the pressed button, always in view, takes them then.
+            QWidget* f = focusWidget();
+            if (!f) return;
+            bool seen = wholeInView(f);
+            if (auto* g = qobject_cast<GridView*>(f->parentWidget())) {
+                // A grid: its current cell, where its keys act.
+                const Table& t = g->control().table();
+                QTableView* v = g->viewOf(t.col());
+                const QRect cell = v && t.row() >= 1 ? v->visualRect(g->model()->index(t.row() - 1, t.col())) : QRect();
+                seen = !cell.isEmpty() && visibleRect(v->viewport()).contains(cell);
+            }
+            if (!seen) editor_->setFocus(Editor::element(u"Command7"_s, k));
         });
     connect(&nav, &NavigationController::viewerGeometryRequested, this, [this](const ViewerGeometry& g) {
         viewerWindow_->setGeometryTwips(g.left, g.top, g.width, g.height);
@@ -400,6 +416,17 @@ bool MainWindow::focusNextPrevChild(bool next) {
             continue;
         // The focus brings the control into view (the window's focus watch).
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // A box that writes a cell takes the keys with that cell as its grid's current cell, both
+        // in view (the rule of the jumps); where the box cannot stay whole in view with it, Tab
+        // passes over the box and its grid's current cell stays where it was.
+        if (const auto cell = editor_->entry().boxCell(w->objectName())) {
+            Table& t = editor_->gridOf(cell->table, cell->oncoming).table();
+            const QPoint was(t.col(), t.row());
+            if (!editor_->keysToBox(w->objectName())) {
+                t.setCurrent(was.y(), was.x());
+                continue;
+            }
+        }
         return true;
     }
     return true;

@@ -77,6 +77,9 @@ public:
     // Whether a widget is shown whole: visible, and neither covered by the window's own widgets
     // nor scrolled or slid out of the scrolling area and the canvas viewport.
     bool wholeInView(QWidget* target) const;
+    // The row of a grid's cell seen now: the cell or its row's frozen ID cell, each asked of the
+    // view that draws it.
+    bool rowInView(const QString& grid, int row, int col) const;
     // A widget outside the layout (the 問題 list) that Tab reaches after the canvas.
     void addTabStop(QWidget* w);
 

@@ -78,7 +78,8 @@ void MainWindow::bringCellIntoView(const QString& gridName, int row, int col) {
         bringIntoView(g);
         return;
     }
-    const QRect cell = view->visualRect(g->model()->index(row - 1, col));
+    const QModelIndex index = g->model()->index(row - 1, col);
+    QRect cell = view->visualRect(index);
     bringIntoView(view->viewport(), cell);
     // The box the click readied is brought into view with the cell when both fit the canvas
     // viewport together; otherwise the editor leaves the keys on the grid.
@@ -87,8 +88,22 @@ void MainWindow::bringCellIntoView(const QString& gridName, int row, int col) {
     if (ready && viewport && ready != view && viewport->isAncestorOf(ready) && viewport->isAncestorOf(view)) {
         // Both in the canvas viewport's coordinates (each is inside it), then in the box's own.
         const QPoint boxAt = ready->mapTo(viewport, QPoint(0, 0));
-        const QRect both = QRect(view->viewport()->mapTo(viewport, cell.topLeft()), cell.size()) | QRect(boxAt, ready->size());
-        if (both.height() + 2 * kMargin <= viewport->height() && both.width() <= viewport->width()) {
+        auto bothPlace = [&] {
+            return QRect(view->viewport()->mapTo(viewport, cell.topLeft()), cell.size()) | QRect(boxAt, ready->size());
+        };
+        // The room is what the canvas viewport shows of itself in the content area (at a large
+        // zoom the area shows less than the whole viewport).
+        const QSize room(qMin(viewport->width(), scroll_->viewport()->width()),
+                         qMin(viewport->height(), scroll_->viewport()->height()));
+        QRect both = bothPlace();
+        if (both.height() + 2 * kMargin > room.height()) {
+            // The grid's rows scroll: the cell's row may stand at the grid's edge nearer the box.
+            const bool boxAbove = boxAt.y() < view->viewport()->mapTo(viewport, cell.topLeft()).y();
+            view->scrollTo(index, boxAbove ? QAbstractItemView::PositionAtTop : QAbstractItemView::PositionAtBottom);
+            cell = view->visualRect(index);
+            both = bothPlace();
+        }
+        if (both.height() + 2 * kMargin <= room.height() && both.width() <= room.width()) {
             bringIntoView(ready, both.translated(-boxAt));
             bringIntoView(view->viewport(), cell);
         }
@@ -159,6 +174,18 @@ bool MainWindow::wholeInView(QWidget* target) const {
         if (!w->parentWidget()->rect().contains(r)) return false;
     }
     return true;
+}
+
+bool MainWindow::rowInView(const QString& gridName, int row, int col) const {
+    GridView* g = binder_ ? binder_->grid(gridName) : nullptr;
+    if (!g || row < 1) return false;
+    for (int c : {col, 0}) {
+        QTableView* v = g->viewOf(c);
+        if (!v) continue;
+        const QRect cell = v->visualRect(g->model()->index(row - 1, c));
+        if (!cell.isEmpty() && visibleRect(v->viewport()).contains(cell)) return true;
+    }
+    return false;
 }
 
 void MainWindow::addTabStop(QWidget* w) {

@@ -188,6 +188,11 @@ void WidgetUi::showCell(const QString& grid, int row, int col) {
         onShowCell(grid, row, col);
 }
 
+std::optional<bool> WidgetUi::rowInView(const QString& grid, int row, int col) {
+    if (onRowInView) return onRowInView(grid, row, col);
+    return std::nullopt;
+}
+
 std::optional<bool> WidgetUi::wholeInView(const QString& control) {
     if (onWholeInView) return onWholeInView(control);
     return std::nullopt;

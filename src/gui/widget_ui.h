@@ -28,6 +28,7 @@ public:
     void quit() override;
     void showCell(const QString& grid, int row, int col) override;
     std::optional<bool> wholeInView(const QString& control) override;
+    std::optional<bool> rowInView(const QString& grid, int row, int col) override;
     void statusMessage(const QString& text) override;
     // "バージョン情報": the text with OK and "Qt について", which opens Qt's own box over it.
     void about(const QString& text);
@@ -43,6 +44,7 @@ public:
     std::function<void()> onQuit;
     std::function<void(const QString& grid, int row, int col)> onShowCell;
     std::function<bool(const QString& control)> onWholeInView;
+    std::function<bool(const QString& grid, int row, int col)> onRowInView;
     // The folder a file dialog starts in, and the path the user chose in one.
     std::function<QString()> dialogFolder;
     std::function<void(const QString& path)> onFileChosen;

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -39,6 +41,11 @@ class EditingWindowTest : public QObject {
     void findBarGoesToEachMatch();
     void rowCommandsTakeTheRangesRows();
     void wholeRowsGrowWithoutScrollingSideways();
+    void columnHeaderClickSelectsTheColumn_data();
+    void columnHeaderClickSelectsTheColumn();
+    void altArrowsMoveTheRangesRows();
+    void pasteOfASpreadsheetsHtmlAndText_data();
+    void pasteOfASpreadsheetsHtmlAndText();
 
   private:
     // The viewport of the part that shows a column, and the centre of a cell in it.
@@ -54,6 +61,14 @@ class EditingWindowTest : public QObject {
         QTest::mouseClick(vp, Qt::LeftButton, mods, at);
     }
     Table& station() { return win_->editor().document().station; }
+    // A press where the user sees a place: the event goes to the widget under the pointer there.
+    static QWidget* clickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = {}) {
+        const QPoint global = w->mapToGlobal(at);
+        QWidget* under = QApplication::widgetAt(global);
+        if (!under) return nullptr;
+        QTest::mouseClick(under, Qt::LeftButton, mods, under->mapFromGlobal(global));
+        return under;
+    }
     CellRange range() { return win_->editor().editing().range(win_->editor().grid(u"MSFlexGrid3"_s)); }
 
     QTemporaryDir dir_;
@@ -307,6 +322,116 @@ void EditingWindowTest::findBarGoesToEachMatch() {
     QVERIFY(g->isVisible() && !g->visibleRegion().isEmpty());
     QVERIFY(g->viewOf(7)->viewport()->rect().contains(g->cellRect(12, 7).center()));
     QCOMPARE(win_->findChild<QLabel*>(u"lblFindStatus"_s)->text(), u"1 / 1　路線データ入力 ID 11 の「駅名」"_s);
+}
+
+// A click on a column's header takes the column, its first row current, and leaves the keys on
+// the grid even in a column typed through a box; the keys then act on the whole column.
+void EditingWindowTest::columnHeaderClickSelectsTheColumn_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("mask width, no box") << 4 << QString();
+    QTest::newRow("station X, typed through Text6") << 2 << u"Text6"_s;
+    QTest::newRow("station Y, typed through Text7") << 3 << u"Text7"_s;
+}
+
+void EditingWindowTest::columnHeaderClickSelectsTheColumn() {
+    QFETCH(int, col);
+    QFETCH(QString, box);
+    Table& t = station();
+    for (int r = 1; r <= 10; ++r)
+        t.setCell(r, col, QString::number(r * 10));
+    t.setCell(4, col + 1, u"隣"_s);
+    click(4, col + 1);
+    GridView* g = win_->grid(u"MSFlexGrid3"_s);
+    QHeaderView* header = g->viewOf(col)->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    QCOMPARE(clickAt(header->viewport(), at), header->viewport());
+    QCOMPARE(range(), (CellRange{1, col, 10, col}));
+    QCOMPARE(t.row(), 1);
+    QCOMPARE(t.col(), col);
+    QWidget* keys = QApplication::focusWidget();
+    QVERIFY(keys);
+    QVERIFY2(keys->parentWidget() == g, qPrintable(keys->objectName()));
+    if (!box.isEmpty()) QVERIFY(!win_->widget(box)->hasFocus());
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n70\r\n80\r\n90\r\n100\r\n"_s);
+    QTest::keyClick(keys, Qt::Key_Delete);
+    for (int r = 1; r <= 10; ++r)
+        QCOMPARE(t.cell(r, col), QString());
+    QCOMPARE(t.cell(4, col + 1), u"隣"_s);
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.cell(10, col), u"100"_s);
+}
+
+// Alt+Up and Alt+Down move the rows of the range (the range with them); at the table's edge the
+// block stays as it is; each move is one step of undo.
+void EditingWindowTest::altArrowsMoveTheRangesRows() {
+    Table& t = station();
+    for (int r = 1; r <= 10; ++r)
+        t.setCell(r, 1, u"駅%1"_s.arg(r));
+    click(3, 1);
+    click(4, 3, Qt::ShiftModifier);
+    QWidget* keys = QApplication::focusWidget();
+    QVERIFY(keys && keys->parentWidget() == win_->grid(u"MSFlexGrid3"_s));
+    QTest::keyClick(keys, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(t.cell(1, 1), u"駅1"_s);
+    QCOMPARE(t.cell(2, 1), u"駅3"_s);
+    QCOMPARE(t.cell(3, 1), u"駅4"_s);
+    QCOMPARE(t.cell(4, 1), u"駅2"_s);
+    QCOMPARE(range(), (CellRange{2, 1, 3, 3}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(range(), (CellRange{1, 1, 2, 3}));
+    QCOMPARE(t.cell(1, 1), u"駅3"_s);
+    // The first row reached: the block stays, and the status bar says why.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(win_->statusBar()->currentMessage(), u"先頭の行より上へは移動できません"_s);
+    QCOMPARE(t.cell(1, 1), u"駅3"_s);
+    QCOMPARE(t.cell(2, 1), u"駅4"_s);
+    QCOMPARE(range(), (CellRange{1, 1, 2, 3}));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(range(), (CellRange{4, 1, 5, 3}));
+    QCOMPARE(t.cell(4, 1), u"駅3"_s);
+    QCOMPARE(t.cell(5, 1), u"駅4"_s);
+    QCOMPARE(t.cell(1, 1), u"駅1"_s);
+    QCOMPARE(t.cell(3, 1), u"駅5"_s);
+    // Each move one step: three undos take the block back to rows 1 and 2.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.cell(1, 1), u"駅3"_s);
+    QCOMPARE(t.cell(3, 1), u"駅1"_s);
+}
+
+// What a spreadsheet puts on the clipboard: the table as HTML and as tab-separated text, numbers
+// as shown ("1,234"). The paste takes the cells, values as the file stores them, whichever form
+// the other program offers.
+void EditingWindowTest::pasteOfASpreadsheetsHtmlAndText_data() {
+    QTest::addColumn<bool>("withText");
+    QTest::newRow("HTML and text") << true;
+    QTest::newRow("HTML only") << false;
+}
+
+void EditingWindowTest::pasteOfASpreadsheetsHtmlAndText() {
+    QFETCH(bool, withText);
+    const QString html = u"<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/></head><body>"
+                         u"<table cellspacing=\"0\" border=\"0\"><colgroup width=\"85\"></colgroup>"
+                         u"<tr><td height=\"17\" align=\"right\" sdval=\"1234\" sdnum=\"1041;0;#,##0\">1,234</td>"
+                         u"<td align=\"right\" sdval=\"5\">5</td></tr>"
+                         u"<tr><td align=\"right\" sdval=\"-5\">-5</td><td></td></tr></table></body></html>"_s;
+    auto* data = new QMimeData;
+    data->setHtml(html);
+    if (withText) data->setText(u"1,234\t5\n-5\t\n"_s);
+    QGuiApplication::clipboard()->setMimeData(data);
+    Table& t = station();
+    t.setCell(4, 5, u"消える"_s);
+    click(3, 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(t.cell(3, 4), u"1234"_s);
+    QCOMPARE(t.cell(3, 5), u"5"_s);
+    QCOMPARE(t.cell(4, 4), u"-5"_s);
+    // An empty cell of the other program empties its target.
+    QCOMPARE(t.cell(4, 5), QString());
+    QCOMPARE(range(), (CellRange{3, 4, 4, 5}));
 }
 
 QTEST_MAIN(EditingWindowTest)

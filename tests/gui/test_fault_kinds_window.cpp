@@ -176,7 +176,8 @@ void FaultKindsWindowTest::lateGridShowsTheCurrentCell_data() {
     QTest::newRow("far scenery") << u"MSFlexGrid6"_s << 5 << QString() << 3 << 1;
     QTest::newRow("route data, scrolled part") << u"MSFlexGrid5"_s << 6 << QString() << 5 << 8;
     QTest::newRow("route data, frozen ID") << u"MSFlexGrid5"_s << 6 << QString() << 9 << 0;
-    QTest::newRow("oncoming panel slid in") << u"MSFlexGrid1(4)"_s << 1 << u"Label5(4)"_s << 6 << 6;
+    // The panel's label readies the line-name box, whose own cell (its row, column 2) becomes current.
+    QTest::newRow("oncoming panel slid in") << u"MSFlexGrid1(4)"_s << 1 << u"Label5(4)"_s << 6 << 2;
 }
 
 void FaultKindsWindowTest::lateGridShowsTheCurrentCell() {
@@ -188,6 +189,7 @@ void FaultKindsWindowTest::lateGridShowsTheCurrentCell() {
     QTest::qWait(50);
     Table& t = win_->editor().grid(grid).table();
     t.setCurrent(row, col);
+    if (!panelLabel.isEmpty()) win_->editor().entry().setBoxRow(u"Text1(16)"_s, row, 4);
     QTest::mouseClick(win_->widget(u"Command7(%1)"_s.arg(shortcut)), Qt::LeftButton);
     if (!panelLabel.isEmpty()) {
         QTest::qWait(50);

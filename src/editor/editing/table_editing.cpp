@@ -30,7 +30,12 @@ class OwnClipboard : public TextClipboard {
 
 class SystemClipboard : public TextClipboard {
   public:
-    QString text() const override { return QGuiApplication::clipboard()->text(); }
+    QString text() const override {
+        // A program that offers its cells only as an HTML table is read from the table.
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data && !data->hasText() && data->hasHtml()) return toTabSeparated(fromHtmlTable(data->html()));
+        return QGuiApplication::clipboard()->text();
+    }
     void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
     void setTable(const QString& text, const QString& html) override {
         auto* data = new QMimeData;
@@ -432,7 +437,8 @@ bool TableEditing::moveRangeRows(int delta) {
     const CellRange r = range(*g);
     const Table& t = g->table();
     if (r.rowCount() == 1) return moveRow(*g, std::max(t.row(), 1), delta);
-    if (delta == 0 || r.top + delta < 1 || r.bottom + delta >= t.rows()) return false;
+    if (delta == 0) return false;
+    if (r.top + delta < 1 || r.bottom + delta >= t.rows()) return edgeReached(delta);
     const auto [kind, oncoming] = tableOf(*g);
     History::Scope step(history_, u"move row"_s);
     // One neighbour swap a row, from the end the block moves towards.
@@ -446,10 +452,17 @@ bool TableEditing::moveRangeRows(int delta) {
     return true;
 }
 
+bool TableEditing::edgeReached(int delta) {
+    // The rows stay; the user learns why nothing moved.
+    ed_.ui().statusMessage(delta < 0 ? u"先頭の行より上へは移動できません"_s : u"最後の行より下へは移動できません"_s);
+    return false;
+}
+
 bool TableEditing::moveRow(GridControl& grid, int row, int delta) {
     const Table& t = grid.table();
     const int to = row + delta;
-    if (row < 1 || row >= t.rows() || to < 1 || to >= t.rows() || delta == 0) return false;
+    if (row < 1 || row >= t.rows() || delta == 0) return false;
+    if (to < 1 || to >= t.rows()) return edgeReached(delta);
     const auto [kind, oncoming] = tableOf(grid);
     History::Scope step(history_, u"move row"_s);
     const bool wasRange = t.col() >= 1 && range(grid).rowCount() == 1 && range(grid).top == row;

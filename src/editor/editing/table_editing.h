@@ -114,6 +114,8 @@ class TableEditing : public QObject {
         bool all = false;
     };
     GridControl* commandGrid() const;
+    // A move of rows past the table's first or last row: said in the status bar; false.
+    bool edgeReached(int delta);
     void setRange(GridControl& grid, const CellRange& r);
     void refuse(const QString& message);
     void writeBlock(GridControl& grid, const CellRange& at, const CellBlock& block);

@@ -44,7 +44,7 @@ void TableFind::collect() {
 int TableFind::find(const QString& text) {
     text_ = text;
     collect();
-    wrapped_ = false;
+    wrapped_ = 0;
     if (!matches_.isEmpty()) {
         int start = -1;
         if (const GridControl* g = editing_ ? editing_->activeGrid() : nullptr) {
@@ -54,7 +54,7 @@ int TableFind::find(const QString& text) {
         }
         // The matches stand in file order, which is the order of the slots.
         const auto from = std::lower_bound(matches_.cbegin(), matches_.cend(), start);
-        wrapped_ = start >= 0 && from == matches_.cend();
+        wrapped_ = start >= 0 && from == matches_.cend() ? 1 : 0;
         current_ = wrapped_ ? 0 : int(from - matches_.cbegin());
         go();
     }
@@ -72,9 +72,9 @@ bool TableFind::step(int delta) {
     if (matches_.isEmpty()) return false;
     const int n = int(matches_.size());
     const int at = int(matches_.indexOf(wasSlot));
-    wrapped_ = false;
+    wrapped_ = 0;
     if (at >= 0) {
-        wrapped_ = delta > 0 && at + delta >= n;
+        wrapped_ = at + delta >= n ? 1 : at + delta < 0 ? -1 : 0;
         current_ = (at + delta + n) % n;
     }
     else if (wasIndex < 0)
@@ -98,7 +98,9 @@ void TableFind::go() {
 QString TableFind::status() const {
     if (text_.isEmpty()) return QString();
     if (matches_.isEmpty()) return u"見つかりません"_s;
-    return u"%1 / %2"_s.arg(current_ + 1).arg(matches_.size()) + (wrapped_ ? u"　先頭に戻りました"_s : QString());
+    // Going round is said either way: past the last match to the first, before the first to the last.
+    const QString round = wrapped_ > 0 ? u"　先頭に戻りました"_s : wrapped_ < 0 ? u"　末尾に戻りました"_s : QString();
+    return u"%1 / %2"_s.arg(current_ + 1).arg(matches_.size()) + round;
 }
 
 QString TableFind::currentPlace() const {

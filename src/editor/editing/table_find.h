@@ -36,7 +36,7 @@ class TableFind : public QObject {
     const QList<int>& matches() const { return matches_; }
     int current() const { return current_; }
     // "3 / 12" or "見つかりません", for the find bar, with "先頭に戻りました" when the last step went
-    // round the end; the place of the current match.
+    // round the end forwards and "末尾に戻りました" backwards; the place of the current match.
     QString status() const;
     QString currentPlace() const;
 
@@ -50,7 +50,9 @@ class TableFind : public QObject {
     QString text_;
     QList<int> matches_;
     int current_ = -1;
-    bool wrapped_ = false;
+    // Which way the last step went round the end of the matches: +1 past the last, -1 before
+    // the first, 0 not at all.
+    int wrapped_ = 0;
     const TableEditing* editing_ = nullptr;
 };
 

@@ -135,7 +135,7 @@ NavigationController::NavigationController(EditorState& editor) : ed_(editor) {
                 [this, k] { oncomingLabelClick(k); });
         // The title label inside a panel only readies the line-name box.
         connect(&ed_.label(EditorState::element(u"Label5"_s, 12 + k)), &Label::clicked, this, [this] {
-            ed_.setFocus(u"Text1(16)"_s);
+            ed_.keysToBox(u"Text1(16)"_s);
             ed_.textBox(u"Text1(16)"_s).setText(QString());
         });
         connect(&ed_.grid(EditorState::element(u"MSFlexGrid1"_s, k)), &GridControl::scrolled, this,
@@ -170,6 +170,27 @@ void NavigationController::shortcutClick(int k) {
     if (k < 0 || k >= 7) return;
     setCanvasTop(kShortcutTops[k]);
     highlight(u"Label8"_s, 0, 6, k, kPaleBlue);
+    // The keys follow the eyes: a box left out of view (or not showing its grid's current cell)
+    // gives them to the section's grid; the basic settings have no grid, the button keeps them.
+    if (ed_.inJump()) return;
+    if (const GridControl* grid = sectionGrid(k))
+        ed_.keepKeysInSight(*grid);
+    else if (!ed_.wholeInView(ed_.focus()))
+        ed_.setFocus(EditorState::element(u"Command7"_s, k));
+    // The pressed button took the keys in the window: the control chosen here takes them back.
+    ed_.setFocus(ed_.focus());
+}
+
+const GridControl* NavigationController::sectionGrid(int k) const {
+    switch (k) {
+    case 1: return &ed_.gridOf(TableKind::Oncoming, ed_.entry().currentOncoming);
+    case 2: return &ed_.gridOf(TableKind::Track);
+    case 3: return &ed_.gridOf(TableKind::Station);
+    case 4: return &ed_.gridOf(TableKind::NearScenery);
+    case 5: return &ed_.gridOf(TableKind::FarScenery);
+    case 6: return &ed_.gridOf(TableKind::RouteData);
+    default: return nullptr;
+    }
 }
 
 void NavigationController::canvasPress(double y) {
@@ -255,7 +276,7 @@ void NavigationController::oncomingLabelClick(int k) {
     if (k < 0 || k >= kOncomingTables) return;
     ed_.entry().currentOncoming = k;
     showPanel(kOncomingPanels, kOncomingTables, k, kOncomingShown);
-    ed_.setFocus(u"Text1(16)"_s);
+    ed_.keysToBox(u"Text1(16)"_s);
     ed_.textBox(u"Text1(16)"_s).setText(QString());
     highlight(u"Label5"_s, 0, kOncomingTables - 1, k, kPaleYellow);
 }
@@ -265,7 +286,9 @@ void NavigationController::boxLabelClick(int j) {
     const BoxLabel& b = kBoxLabels[j];
     showPanel(kInputBoxes, kInputBoxCount, b.box, kInputShown);
     setRouteColumns(b.fixedCols, b.leftCol);
-    if (*b.focus) ed_.setFocus(QString::fromUtf16(b.focus));
+    // A label that readies no box may have slid away the one holding the keys.
+    if (*b.focus) ed_.keysToBox(QString::fromUtf16(b.focus));
+    else if (!ed_.inJump()) ed_.keepKeysInSight(ed_.gridOf(TableKind::RouteData));
     highlight(u"Label2"_s, 1, 18, j, kPaleYellow);
 }
 
@@ -273,7 +296,7 @@ void NavigationController::columnLabelClick(const QString& label) {
     for (const ColumnLabel& c : kColumnLabels) {
         if (label != QStringView(c.label)) continue;
         setRouteColumns(c.fixedCols, c.leftCol);
-        if (*c.focus) ed_.setFocus(QString::fromUtf16(c.focus));
+        if (*c.focus) ed_.keysToBox(QString::fromUtf16(c.focus));
         return;
     }
 }

@@ -8,6 +8,7 @@
 namespace velmora {
 
 class EditorState;
+class GridControl;
 
 // One step of a panel slide: panel `panel` of its array stands at `left` (canvas pixels).
 struct PanelStep {
@@ -92,6 +93,8 @@ class NavigationController : public QObject {
     void showPanel(const QString& panelArray, int count, int k, int shown);
     void highlight(const QString& array, int from, int to, int chosen, const QColor& colour);
     void setRouteColumns(int fixedCols, int leftCol);
+    // The grid of shortcut k's section (the oncoming one shown now); none for the basic settings.
+    const GridControl* sectionGrid(int k) const;
 
     EditorState& ed_;
     bool dragging_ = false;

@@ -274,14 +274,22 @@ bool OverviewModel::gotoProblem(int index) {
 
 void OverviewModel::gotoBasic(int field) {
     NavigationController& nav = navigation_;
-    nav.shortcutClick(0);
+    {
+        // The jump puts the keys on the setting's own control.
+        EditorState::JumpScope jump(ed_);
+        nav.shortcutClick(0);
+    }
     ed_.setFocus(basicFieldInfo(field).control);
 }
 
 void OverviewModel::gotoRunningSound(int oncoming) {
     NavigationController& nav = navigation_;
-    nav.shortcutClick(shortcutOf(TableKind::Oncoming));
-    nav.oncomingLabelClick(oncoming);
+    {
+        // The jump puts the keys on the running-sound list.
+        EditorState::JumpScope jump(ed_);
+        nav.shortcutClick(shortcutOf(TableKind::Oncoming));
+        nav.oncomingLabelClick(oncoming);
+    }
     ed_.setFocus(u"Combo8(0)"_s);
 }
 

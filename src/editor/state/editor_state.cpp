@@ -206,6 +206,23 @@ void EditorState::keepKeysInSight(const GridControl& grid) {
     setFocus(grid.name());
 }
 
+bool EditorState::keysToBox(const QString& box) {
+    if (focus_ != box) setFocus(box);
+    // Inside a jump the jump's own click chooses the cell and decides once.
+    if (jumpDepth_ > 0) return true;
+    // A box that writes no cell (a basic setting, Text21 before a limit is chosen) changes
+    // nothing out of sight.
+    const std::optional<EntryState::BoxCell> cell = entry_.boxCell(box);
+    if (!cell) return true;
+    GridControl& grid = gridOf(cell->table, cell->oncoming);
+    grid.table().setCurrent(cell->row, cell->col);
+    ui_.showCell(grid.name(), cell->row, cell->col);
+    keepKeysInSight(grid);
+    // The box in view but its row not (they do not fit the window together): the grid's keys.
+    if (focus_ == box && !ui_.rowInView(grid.name(), cell->row, cell->col).value_or(true)) setFocus(grid.name());
+    return focus_ == box;
+}
+
 bool EditorState::wholeInView(const QString& name) {
     if (const std::optional<bool> seen = ui_.wholeInView(name)) return *seen;
     // The layout in layout pixels: each control within every container it stands in, at the

@@ -85,6 +85,7 @@ public:
     void statusMessage(const QString& text) override { ui_.statusMessage(text); }
     void showCell(const QString& grid, int row, int col) override { ui_.showCell(grid, row, col); }
     std::optional<bool> wholeInView(const QString& control) override { return ui_.wholeInView(control); }
+    std::optional<bool> rowInView(const QString& grid, int row, int col) override { return ui_.rowInView(grid, row, col); }
 
 private:
     struct Open {
@@ -176,8 +177,14 @@ public:
     // when that box shows that cell and is whole in view; otherwise the grid takes them, so that
     // what the user types never goes to a place out of sight.
     void keepKeysInSight(const GridControl& grid);
+    // The user moves the keys to a box (Tab, a box's or a column's label, a panel's label): a box
+    // that writes a cell makes that cell its grid's current cell, which the window brings into
+    // view with the box, so that the row typed into is the row the grid shows; then the rule
+    // above decides. False when the grid took the keys (the box is not whole in view).
+    bool keysToBox(const QString& box);
     // A jump in progress: the clicks it makes leave the keys where they put them, the jump
     // decides once its place has been brought into view.
+    bool inJump() const { return jumpDepth_ > 0; }
     struct JumpScope {
         explicit JumpScope(EditorState& e) : e_(e) { ++e_.jumpDepth_; }
         ~JumpScope() { --e_.jumpDepth_; }

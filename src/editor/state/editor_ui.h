@@ -45,6 +45,9 @@ public:
     // Whether a control is shown whole where the user sees it now (not hidden, not scrolled or
     // slid out of view); nullopt where there are no views to ask (the layout answers then).
     virtual std::optional<bool> wholeInView(const QString& /*control*/) { return std::nullopt; }
+    // Whether the row of a grid's cell is seen now: the cell, or the row's frozen ID cell;
+    // nullopt where there are no views to ask (the layout keeps no rows: taken as seen).
+    virtual std::optional<bool> rowInView(const QString& /*grid*/, int /*row*/, int /*col*/) { return std::nullopt; }
     // A line in the status bar that asks for no answer (empty: none).
     virtual void statusMessage(const QString& /*text*/) {}
 };

@@ -63,12 +63,18 @@ void EntryState::setBoxColumn(const QString& textBox, TableKind table, int col) 
     boxColumns_.insert(textBox, {table, col});
 }
 
-bool EntryState::boxShowsCell(const QString& textBox, TableKind table, int oncoming, int row, int col) const {
+std::optional<EntryState::BoxCell> EntryState::boxCell(const QString& textBox) const {
     const auto it = boxColumns_.constFind(textBox);
-    if (it == boxColumns_.constEnd() || it->first != table) return false;
-    if (table == TableKind::Oncoming && oncoming != currentOncoming) return false;
-    const int boxCol = it->second != 0 ? it->second : selectedLimit ? 78 + 2 * *selectedLimit : -1;
-    return boxCol == col && boxRow(textBox) == row;
+    if (it == boxColumns_.constEnd()) return std::nullopt;
+    const int col = it->second != 0 ? it->second : selectedLimit ? 78 + 2 * *selectedLimit : -1;
+    if (col < 0) return std::nullopt;
+    return BoxCell{it->first, it->first == TableKind::Oncoming ? currentOncoming : 0, boxRow(textBox), col};
+}
+
+bool EntryState::boxShowsCell(const QString& textBox, TableKind table, int oncoming, int row, int col) const {
+    const std::optional<BoxCell> cell = boxCell(textBox);
+    if (!cell || cell->table != table || (table == TableKind::Oncoming && oncoming != cell->oncoming)) return false;
+    return cell->col == col && cell->row == row;
 }
 
 } // namespace velmora

@@ -55,6 +55,15 @@ struct EntryState {
     void setBoxColumn(const QString& textBox, TableKind table, int col);
     bool writesCell(const QString& textBox) const { return boxColumns_.contains(textBox); }
     bool boxShowsCell(const QString& textBox, TableKind table, int oncoming, int row, int col) const;
+    // The cell a box writes now (an oncoming box: in the current oncoming table); none for a box
+    // that writes no cell, and for Text21 while no speed limit is selected.
+    struct BoxCell {
+        TableKind table;
+        int oncoming;
+        int row;
+        int col;
+    };
+    std::optional<BoxCell> boxCell(const QString& textBox) const;
 
     // Rows follow an insert, delete or move of rows in one table: every FillRow of the table (of
     // oncoming table oncoming) and the BoxRow of each of boxes (for an oncoming table, its set)
