@@ -507,7 +507,7 @@ void EditingTest::pasteAtTheTextLimit() {
                            u"click MSFlexGrid5 2 7\nclipboard \"%2\"\npaste\nprint MSFlexGrid5 2 7\n"_s.arg(full, over);
     QCOMPARE(ScriptRunner::runToString(QString(), script),
              u"MSFlexGrid5(1,7): \"%1\"\n"_s.arg(full) +
-                 u"MSG ERROR exclamation 路線データ入力 ID 1 の「駅名」に貼り付ける文字列が長すぎます（4097 文字）。1 つのセルには 4096 文字まで入れられます\n"
+                 u"MSG ERROR exclamation 路線データ入力 ID 1 の「駅名」に貼り付ける文字列が長すぎます（4,097 文字）。1 つのセルには 4,096 文字まで入れられます\n"
                  u"MSFlexGrid5(2,7): \"\"\n"_s);
 }
 

@@ -547,10 +547,16 @@ class ScreenReaderTest : public QObject {
         QList<Heard> focus = focusHeard(&wrong);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY2(focus.size() >= 2, qPrintable(u"%1 focus events"_s.arg(focus.size())));
+        // A view's table holds only the columns it draws: a cell's index counts those before it.
+        const auto shownIndex = [](const QTableView* view, int col) {
+            int index = 0;
+            for (int c = 0; c < col; ++c) index += view->isColumnHidden(c) ? 0 : 1;
+            return index;
+        };
         QAccessibleTableCellInterface* cell = cellOf(focus.last());
         QVERIFY(cell);
         QCOMPARE(cell->rowIndex(), 2);
-        QCOMPARE(cell->columnIndex(), 12);
+        QCOMPARE(cell->columnIndex(), shownIndex(g->scrollView(), 12));
         QCOMPARE(focus.last().object, g->scrollView());
         // Home goes to the frozen ID column, End back to the last scrolling column.
         for (const auto& [key, col] : {std::pair{Qt::Key_Home, 0}, std::pair{Qt::Key_Right, 1}, std::pair{Qt::Key_End, t.cols() - 1}}) {
@@ -560,12 +566,11 @@ class ScreenReaderTest : public QObject {
             focus = focusHeard(&wrong);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             QCOMPARE(focus.size(), 1);
-            QCOMPARE(focus.first().object, !g->frozenView()->isColumnHidden(col)
-                                               ? static_cast<QObject*>(g->frozenView())
-                                               : static_cast<QObject*>(g->scrollView()));
+            const QTableView* drawing = !g->frozenView()->isColumnHidden(col) ? g->frozenView() : g->scrollView();
+            QCOMPARE(focus.first().object, static_cast<const QObject*>(drawing));
             cell = cellOf(focus.first());
             QVERIFY(cell);
-            QCOMPARE(cell->columnIndex(), col);
+            QCOMPARE(cell->columnIndex(), shownIndex(drawing, col));
         }
     }
 
