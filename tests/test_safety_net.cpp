@@ -507,6 +507,45 @@ class TestSafetyNet : public QObject {
         QCOMPARE(routeNameInRecovery(discarded.filePath(discarded.entryList(QDir::Files).first())), u"回復"_s);
     }
 
+    // A recovered copy of the very route being opened (the command line after a crash) is that
+    // route with its unsaved changes: once taken back, the file is not opened over it, and no
+    // question offers to throw the changes away. Declined, the file opens as it is on disk.
+    void recoveredCopyOfTheRouteOpenedStays_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("taken back") << true;
+        QTest::newRow("declined") << false;
+    }
+    void recoveredCopyOfTheRouteOpenedStays() {
+        QFETCH(bool, restore);
+        QCoreApplication::setOrganizationName(u"VelmoraMakerTest"_s);
+        QCoreApplication::setApplicationName(u"test_safety_net"_s);
+        QTemporaryDir t, data;
+        const QString b = t.filePath(u"B.csv"_s);
+        const QByteArray bBytes = routeBytes(u"乙"_s);
+        QVERIFY(test::touch(b, bBytes));
+        RouteDocument lost = RouteDocument::blank();
+        lost.basic[RouteName] = u"回復"_s;
+        const QByteArray digest = FileWatch::digestOf(FileWatch::Content{bBytes, false});
+        QVERIFY(test::touch(data.filePath(u"recovery-left.json"_s), RecoveryStore::encode(lost, b, digest)));
+        ScriptedUi ui;
+        ui.answers = {restore};
+        Editor ed(ui, root_);
+        ed.setDataDir(data.path());
+        ed.formLoad();
+        FileSession session(ed, ed.files(), ed.assets(), AssetRootSource::Option);
+        // Named as a command line names it: relative to the working folder.
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(t.path());
+        session.openFile(u"B.csv"_s);
+        QDir::setCurrent(cwd);
+        QCOMPARE(ui.asked.size(), 1);
+        QVERIFY2(ui.asked[0].startsWith(u"「B.csv」の保存されなかった変更があります（"_s), qPrintable(ui.asked[0]));
+        QCOMPARE(QFileInfo(session.currentFile()), QFileInfo(b));
+        QCOMPARE(ed.textBox(u"Text1(0)"_s).text(), restore ? u"回復"_s : u"乙"_s);
+        QCOMPARE(ed.isModified(), restore);
+        QCOMPARE(test::readAll(b), bBytes);
+    }
+
     // The session's end while a question is open is no answer: the recovery file the start-up
     // question was about stays and is offered again; a save question before a load keeps the
     // route (nothing opens, nothing goes into "discarded") and the recovery file holds it.

@@ -255,10 +255,10 @@ bool FileController::confirmDiscard() {
     return false;
 }
 
-void FileController::offerRecovery() {
+bool FileController::offerRecovery() {
     const auto found = recovery_.takeOffered();
     if (!found)
-        return;
+        return false;
     {
         History::Scope action(history_);
         apply(found->document);
@@ -270,6 +270,7 @@ void FileController::offerRecovery() {
     ed_.setCurrentFile(found->file);
     history_.resetModified();
     recovery_.adopt(*found);
+    return true;
 }
 
 void FileController::checkDisk() {

@@ -45,7 +45,8 @@ public:
     bool confirmDiscard();
     // At start: a recovery file left by an editor that did not end is offered back (asked once,
     // before the first route is opened); a yes restores it, modified and in use under its own file.
-    void offerRecovery();
+    // Offers back the route an editor that did not end left; true when the author took it back.
+    bool offerRecovery();
     // Looks at the watched file now (where no event loop runs, before each scripted action).
     void checkDisk();
 

@@ -106,9 +106,14 @@ void FileSession::open() { files_.load(); }
 void FileSession::openFile(const QString& path) {
     if (path.isEmpty())
         return;
-    // A route left by an editor that did not end is offered back before another is opened.
-    files_.offerRecovery();
-    files_.load(absolute(path));
+    // A route left by an editor that did not end is offered back before another is opened. Taken
+    // back, it is this very file with the changes that editor had not saved: opening the file again
+    // would only ask whether to throw them away.
+    const QString file = absolute(path);
+    if (files_.offerRecovery() && !ed_.currentFile().isEmpty() &&
+        QFileInfo(ed_.currentFile()) == QFileInfo(file))
+        return;
+    files_.load(file);
 }
 
 void FileSession::openRecent(const QString& path) {
