@@ -555,37 +555,10 @@ class Checker {
             error(CheckKind::Unsavable, e.slot, e.message);
     }
 
-    // A number cell holds a text; the file stores its whole value. A text that shows another number
-    // ("1,234", "12.5", "10:05:00") would be saved as a number the author never saw. Most cells are
-    // empty or plain digits and cost one look.
-    void numberTexts() {
-        for (TableKind kind : {TableKind::Oncoming, TableKind::Track, TableKind::Station, TableKind::NearScenery,
-                               TableKind::FarScenery, TableKind::RouteData}) {
-            const int tables = kind == TableKind::Oncoming ? kOncomingTables : 1;
-            for (int k = 0; k < tables; ++k) {
-                const Table& t = doc_.table(kind, k);
-                const int cols = std::min(t.cols(), tableInfo(kind).cols);
-                for (int r = 1; r < t.rows(); ++r) {
-                    const QString* row = t.rowCells(r);
-                    for (int c = 1; c < cols; ++c) {
-                        const QString& text = row[c];
-                        if (text.isEmpty() || plainWhole(text) || columnKind(kind, c) != ColumnKind::Whole ||
-                            storedAsShown(text))
-                            continue;
-                        RouteProblem& p = warning(CheckKind::NumberAsStored, slotOf(kind, k, r, c), StoredAsOther);
-                        p.text = text;
-                        p.a = wholeNumber(text);
-                        const std::optional<QString> whole = wholeCellText(text);
-                        p.b = whole ? 1 : 0;
-                    }
-                }
-            }
-        }
-    }
-
-    // A file written elsewhere may hold a cell longer than typing or a paste lets a cell take. It
-    // is kept whole (a load never cuts the author's data) and said here, by its length alone.
-    void cellLengths() {
+    // Every cell of every table below its header row, ID column left out: the tables' own columns
+    // only (a table wider than the file's never counts).
+    template <class Visit>
+    void forEachCell(Visit visit) const {
         for (TableKind kind : {TableKind::Oncoming, TableKind::Track, TableKind::Station, TableKind::NearScenery,
                                TableKind::FarScenery, TableKind::RouteData}) {
             const int tables = kind == TableKind::Oncoming ? kOncomingTables : 1;
@@ -595,12 +568,34 @@ class Checker {
                 for (int r = 1; r < t.rows(); ++r) {
                     const QString* row = t.rowCells(r);
                     for (int c = 1; c < cols; ++c)
-                        if (row[c].size() > kMaxCellText)
-                            warning(CheckKind::CellTooLong, slotOf(kind, k, r, c), TextTooLong).a =
-                                double(row[c].size());
+                        visit(kind, k, r, c, row[c]);
                 }
             }
         }
+    }
+
+    // A number cell holds a text; the file stores its whole value. A text that shows another number
+    // ("1,234", "12.5", "10:05:00") would be saved as a number the author never saw. Most cells are
+    // empty or plain digits and cost one look.
+    void numberTexts() {
+        forEachCell([this](TableKind kind, int k, int r, int c, const QString& text) {
+            if (text.isEmpty() || plainWhole(text) || columnKind(kind, c) != ColumnKind::Whole || storedAsShown(text))
+                return;
+            RouteProblem& p = warning(CheckKind::NumberAsStored, slotOf(kind, k, r, c), StoredAsOther);
+            p.text = text;
+            p.a = wholeNumber(text);
+            const std::optional<QString> whole = wholeCellText(text);
+            p.b = whole ? 1 : 0;
+        });
+    }
+
+    // A file written elsewhere may hold a cell longer than typing or a paste lets a cell take. It
+    // is kept whole (a load never cuts the author's data) and said here, by its length alone.
+    void cellLengths() {
+        forEachCell([this](TableKind kind, int k, int r, int c, const QString& text) {
+            if (text.size() > kMaxCellText)
+                warning(CheckKind::CellTooLong, slotOf(kind, k, r, c), TextTooLong).a = double(text.size());
+        });
     }
 
     void requiredValues() {
