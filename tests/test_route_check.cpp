@@ -14,9 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
-#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <QScopeGuard>
@@ -90,7 +88,6 @@ class TestRouteCheck : public QObject {
     void namesNotUtf8AreNamed_data();
     void namesNotUtf8AreNamed();
     void namesNotUtf8ChangesAreSeen();
-    void heldResultsStayAsTheyWere();
     void messagesAreTheEditors();
     void numbersReadFromDiskAreJudged();
     void longCellsReadFromDiskAreKeptAndSaid();
@@ -322,44 +319,6 @@ void TestRouteCheck::namesNotUtf8AreNamed() {
     QVERIFY(apply(doc, edits));
     QCOMPARE(report(doc, {root.path()}), expected);
 #endif
-}
-
-void TestRouteCheck::heldResultsStayAsTheyWere() {
-    // A check writes into memory its thread keeps for the next checks: every list a caller still
-    // holds (several at once, one made on another thread, one the caller wrote into) keeps its
-    // problems while later checks of other routes run.
-    RouteDocument a = cleanRoute();
-    QVERIFY(apply(a, {u"R 1 10=3"_s, u"R 1 2=60"_s, u"R 1 15=16"_s}));
-    const RouteDocument b = RouteDocument::blank();
-    const RouteDocument c = cleanRoute();
-    const RouteCheckOptions withFolder{dir_.path()};
-    const QStringList wantA = report(a), wantB = report(b, withFolder), wantC = report(c, withFolder);
-    QVERIFY(wantA.size() == 3 && !wantB.isEmpty() && wantC.isEmpty());
-    auto lines = [](const QList<RouteProblem>& l) {
-        QStringList out;
-        for (const RouteProblem& p : l)
-            if (p.severity != CheckSeverity::Note) out << u"%1:%2: %3: %4"_s.arg(QString::number(p.line),
-                                                                         QString::number(p.field),
-                                                                         severityName(p.severity), p.message());
-        return out;
-    };
-    const QList<RouteProblem> heldA = checkRoute(a);
-    const QList<RouteProblem> heldB = checkRoute(b, withFolder);
-    QList<RouteProblem> written = checkRoute(a);
-    written[0].text = u"書き換え"_s;
-    written.append(RouteProblem());
-    QList<RouteProblem> elsewhere;
-    std::unique_ptr<QThread> other(QThread::create([&] { elsewhere = checkRoute(b, withFolder); }));
-    other->start();
-    QVERIFY(other->wait(10000));
-    for (int i = 0; i < 3; ++i) {
-        QCOMPARE(lines(checkRoute(c, withFolder)), wantC);
-        QCOMPARE(lines(checkRoute(a)), wantA);
-    }
-    QCOMPARE(lines(heldA), wantA);
-    QCOMPARE(lines(heldB), wantB);
-    QCOMPARE(lines(elsewhere), wantB);
-    QCOMPARE(written.size(), heldA.size() + 1);
 }
 
 void TestRouteCheck::namesNotUtf8ChangesAreSeen() {

@@ -242,8 +242,7 @@ MergeResult mergeRoutes(const RouteDocument& base, const RouteDocument& ours, co
     if (result.written()) {
         auto errors = [](const RouteDocument& d) {
             QList<RouteProblem> list;
-            const QList<RouteProblem> all = checkRoute(d); // read only: shared with the check
-            for (const RouteProblem& p : all)
+            for (const RouteProblem& p : checkRoute(d))
                 if (p.severity == CheckSeverity::Error) list.append(p);
             return list;
         };

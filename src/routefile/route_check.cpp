@@ -13,7 +13,6 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -367,37 +366,9 @@ struct AssetGroup {
     QList<int> values; // the slots of the values naming files in it
 };
 
-// The memory a check writes its problems into, kept by each thread between checks. A full route has
-// thousands of problems (about half a megabyte): a list made afresh for each check lands on pages
-// the process has not touched since the last load grew the heap (the undo history keeps each load),
-// and the first touch of each page costs more than the check's own work. The caller's list shares
-// the kept one; the next check writes into one that no caller holds any more, so the list the
-// editor shows is never touched.
-struct KeptProblemLists {
-    std::array<QList<RouteProblem>, 2> lists;
-    std::vector<int> start; // inFileOrder's counts and places
-    std::vector<int> to;
-
-    QList<RouteProblem>& free() {
-        for (QList<RouteProblem>& l : lists)
-            if (l.capacity() == 0 || l.isDetached()) {
-                // The caller that held it let go on its own thread: its reads end before this
-                // thread writes.
-                std::atomic_thread_fence(std::memory_order_acquire);
-                l.clear(); // keeps its memory
-                return l;
-            }
-        // Every kept list is still held: one is left to its holder, a new one is kept.
-        std::swap(lists[0], lists[1]);
-        lists[1] = QList<RouteProblem>();
-        return lists[1];
-    }
-};
-
 class Checker {
   public:
-    Checker(const RouteDocument& doc, const RouteCheckOptions& options, KeptProblemLists& kept)
-        : doc_(doc), options_(options), kept_(kept), problems_(kept.free()) {
+    Checker(const RouteDocument& doc, const RouteCheckOptions& options) : doc_(doc), options_(options) {
         // Names of the values as the editor shows them after a load: the station columns of the
         // oncoming tables are headed by the station names.
         for (int j = 1; j <= kRouteRows; ++j) {
@@ -436,20 +407,18 @@ class Checker {
     // per slot, then each swapped straight to its place, in the list itself.
     QList<RouteProblem> inFileOrder() {
         const int n = int(problems_.size());
-        std::vector<int>& start = kept_.start;
-        start.assign(kRouteFileFields + 2, 0);
+        std::vector<int> start(kRouteFileFields + 2, 0);
         for (const RouteProblem& p : std::as_const(problems_))
             ++start[p.slot + 2];
         for (int i = 1; i < int(start.size()); ++i)
             start[i] += start[i - 1];
-        std::vector<int>& to = kept_.to;
-        to.resize(n);
+        std::vector<int> to(n);
         bool sorted = true;
         for (int i = 0; i < n; ++i) {
             to[i] = start[problems_.at(i).slot + 1]++;
             sorted = sorted && to[i] == i;
         }
-        if (sorted) return problems_;
+        if (sorted) return std::move(problems_);
         // A problem is relocatable (Q_RELOCATABLE_TYPE): it is swapped as bytes.
         auto* bytes = reinterpret_cast<std::byte*>(problems_.data());
         constexpr size_t size = sizeof(RouteProblem);
@@ -462,7 +431,7 @@ class Checker {
                 std::memcpy(bytes + j * size, held, size);
                 std::swap(to[i], to[j]);
             }
-        return problems_;
+        return std::move(problems_);
     }
 
     // A problem with its sentence; the caller fills in the sentence's parts. Nothing here makes
@@ -1101,8 +1070,7 @@ class Checker {
     QHash<QString, QStringList> listings_;
     QHash<QString, QStringList> notUtf8_;
     QSet<QString> encodingReported_;
-    KeptProblemLists& kept_;
-    QList<RouteProblem>& problems_; // one of kept_'s lists, shared with the caller at the end
+    QList<RouteProblem> problems_;
 };
 
 } // namespace
@@ -1298,8 +1266,7 @@ QString severityName(CheckSeverity severity) {
 }
 
 QList<RouteProblem> checkRoute(const RouteDocument& doc, const RouteCheckOptions& options) {
-    thread_local KeptProblemLists kept;
-    return Checker(doc, options, kept).run();
+    return Checker(doc, options).run();
 }
 
 } // namespace velmora

@@ -78,8 +78,7 @@ struct RouteCheckOptions {
 };
 
 // Every problem of a route, in file order (line, field), the problems of one field in the order of
-// the checks. The document is one read by readRouteFile (or held by the editor). The list shares
-// memory the thread keeps for its next checks: read it through const access (a write copies it).
+// the checks. The document is one read by readRouteFile (or held by the editor).
 } // namespace velmora
 
 // A problem's strings move with it: the lists of a full route grow without copying them.

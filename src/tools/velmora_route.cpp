@@ -243,8 +243,7 @@ int cmdCheck(const QStringList& args) {
         return kExitRefused;
     }
     bool anyError = false;
-    const QList<RouteProblem> problems = checkRoute(r.document, options); // read only: shared with the check
-    for (const RouteProblem& p : problems) {
+    for (const RouteProblem& p : checkRoute(r.document, options)) {
         report(in, p.line, p.field, severityName(p.severity), p.message());
         anyError = anyError || p.severity == CheckSeverity::Error;
     }

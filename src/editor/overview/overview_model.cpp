@@ -254,7 +254,7 @@ ProblemPlace OverviewModel::placeOf(const RouteProblem& problem, const RouteDocu
 
 bool OverviewModel::gotoProblem(int index) {
     if (index < 0 || index >= problems_.size()) return false;
-    const RouteProblem& p = problems_.at(index); // read only: the list shares the check's memory
+    const RouteProblem& p = problems_[index];
     if (p.slot < 0 || p.slot >= routeFileSlots().size()) return false;
     const RouteFileSlot& s = routeFileSlots()[p.slot];
     switch (s.kind) {
